@@ -1,0 +1,51 @@
+# GoogleTest from Debian's source package, built with the cross compiler, and
+# corvane_add_gtest() to register a test program with ctest.
+#
+#   corvane_add_gtest(<name> SOURCES <files...> [LIBS <libs...>] [SERIAL]
+#                     [TIMEOUT <s>] [ENVIRONMENT <VAR=value...>])
+#
+# Each test case becomes its own ctest entry (one fresh process per case), so a
+# failing case names itself. Only the x86_64 build runs tests; the i686 build
+# compiles and links them.
+set(GTEST_SOURCE_DIR /usr/src/googletest CACHE PATH "GoogleTest sources")
+if(NOT EXISTS ${GTEST_SOURCE_DIR}/CMakeLists.txt)
+  message(FATAL_ERROR "GoogleTest sources not found in ${GTEST_SOURCE_DIR} (apt-get install googletest)")
+endif()
+set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+set(BUILD_GMOCK ON CACHE BOOL "" FORCE)
+add_subdirectory(${GTEST_SOURCE_DIR} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+
+include(GoogleTest)
+
+set(CORVANE_RUN_TESTS OFF)
+if(CMAKE_SYSTEM_PROCESSOR STREQUAL "x86_64")
+  set(CORVANE_RUN_TESTS ON)
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_SOURCE_DIR}/tools/wine-run.sh --build-dir ${CMAKE_BINARY_DIR})
+  # One Xvfb and one wineserver for the whole run, stopped at the end even when tests fail.
+  add_test(NAME wine_start COMMAND ${CMAKE_SOURCE_DIR}/tools/wine-run.sh --build-dir ${CMAKE_BINARY_DIR} --start)
+  add_test(NAME wine_stop COMMAND ${CMAKE_SOURCE_DIR}/tools/wine-run.sh --build-dir ${CMAKE_BINARY_DIR} --stop)
+  set_tests_properties(wine_start PROPERTIES FIXTURES_SETUP wine TIMEOUT 300)
+  set_tests_properties(wine_stop PROPERTIES FIXTURES_CLEANUP wine TIMEOUT 60)
+endif()
+
+function(corvane_add_gtest name)
+  cmake_parse_arguments(T "SERIAL" "TIMEOUT" "SOURCES;LIBS;ENVIRONMENT" ${ARGN})
+  if(NOT T_TIMEOUT)
+    set(T_TIMEOUT 120)
+  endif()
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} gmock gtest_main)
+  if(CORVANE_RUN_TESTS)
+    set(props FIXTURES_REQUIRED wine TIMEOUT ${T_TIMEOUT})
+    if(T_SERIAL)
+      list(APPEND props RUN_SERIAL TRUE)
+    endif()
+    if(T_ENVIRONMENT)
+      list(APPEND props ENVIRONMENT "${T_ENVIRONMENT}")
+    endif()
+    gtest_discover_tests(${name}
+      DISCOVERY_MODE PRE_TEST
+      DISCOVERY_TIMEOUT 300
+      PROPERTIES ${props})
+  endif()
+endfunction()

@@ -1,0 +1,76 @@
+#!/bin/bash
+# Runs a Windows program under Wine for the tests of one build tree.
+#   wine-run.sh --build-dir DIR program.exe [args...]   run it (exit code passed through)
+#   wine-run.sh --build-dir DIR --start                 make sure prefix, Xvfb and wineserver are up
+#   wine-run.sh --build-dir DIR --stop                  stop the Xvfb and wineserver of the tree
+# One prefix per build tree (DIR/wine/prefix), made once with wineboot and reused.
+set -u
+[ "${1:-}" = "--build-dir" ] || { echo "usage: $0 --build-dir DIR (program args... | --start | --stop)" >&2; exit 2; }
+STATE="$2/wine"
+shift 2
+WINE64=/usr/lib/wine/wine64
+export WINEPREFIX="$STATE/prefix" WINEARCH=win64 WINEDEBUG=-all
+# A crashing program must never start Wine's debugger (it can hang for minutes).
+export WINEDLLOVERRIDES="winedbg.exe=d${WINEDLLOVERRIDES:+;$WINEDLLOVERRIDES}"
+mkdir -p "$STATE"
+
+die() { echo "wine-run: $*" >&2; exit 125; }
+
+xvfb_alive() { [ -f "$STATE/xvfb.pid" ] && kill -0 "$(cat "$STATE/xvfb.pid")" 2>/dev/null; }
+
+start_xvfb() {
+    command -v Xvfb >/dev/null || die "Xvfb is not installed (apt-get install xvfb xauth)"
+    rm -f "$STATE/display"
+    # -displayfd writes the display number once the server accepts clients.
+    setsid Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$STATE/display" </dev/null >/dev/null 2>&1 &
+    echo $! >"$STATE/xvfb.pid"
+    for _ in $(seq 100); do
+        [ -s "$STATE/display" ] && return 0
+        sleep 0.1
+    done
+    die "Xvfb did not start"
+}
+
+ensure_up() {
+    [ -x "$WINE64" ] || die "$WINE64 not found (apt-get install wine wine64)"
+    exec 9>"$STATE/lock"
+    flock 9
+    xvfb_alive || start_xvfb
+    export DISPLAY=":$(tr -d '\n' <"$STATE/display")"
+    if [ ! -f "$STATE/prefix-ready" ]; then
+        rm -rf "$WINEPREFIX"
+        "$WINE64" wineboot -i </dev/null >"$STATE/wineboot.log" 2>&1 || die "wineboot failed (see $STATE/wineboot.log)"
+        # No window manager: unmanaged, undecorated windows (else Wine waits about 2 s per shown window).
+        "$WINE64" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f </dev/null >/dev/null 2>&1 &&
+        "$WINE64" reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /d N /f </dev/null >/dev/null 2>&1 &&
+        # The tests' virtual multimedia driver (winevirt.drv beside the test programs).
+        "$WINE64" reg add 'HKCU\Software\Wine\Drivers' /v Audio /d virt /f </dev/null >/dev/null 2>&1 ||
+            die "setting up the prefix's registry failed"
+        /usr/lib/wine/wineserver -w
+        touch "$STATE/prefix-ready"
+    fi
+    # A persistent wineserver, detached from every pipe of the caller (ctest waits for pipe holders).
+    if ! /usr/lib/wine/wineserver -k0 2>/dev/null; then
+        setsid /usr/lib/wine/wineserver -p </dev/null >/dev/null 2>&1
+        setsid "$WINE64" cmd /c exit </dev/null >/dev/null 2>&1
+    fi
+    flock -u 9
+    exec 9>&-
+}
+
+case "${1:-}" in
+--start)
+    ensure_up
+    echo "wine-run: DISPLAY=$DISPLAY prefix=$WINEPREFIX"
+    exit 0 ;;
+--stop)
+    /usr/lib/wine/wineserver -k 2>/dev/null
+    if xvfb_alive; then kill "$(cat "$STATE/xvfb.pid")"; fi
+    rm -f "$STATE/xvfb.pid" "$STATE/display"
+    exit 0 ;;
+"")
+    echo "wine-run: no program given" >&2; exit 2 ;;
+esac
+
+ensure_up
+exec "$WINE64" "$@"
