@@ -1,0 +1,350 @@
+// MIDI events: one class per event kind, each knowing its own file bytes.
+//
+// Constructors from the file image take the position of the event's data and
+// the end of the image; they read nothing at or past end (missing bytes count
+// as 0, lengths are cut at end) and GetNextData() never lies past end.
+#pragma once
+
+#include <cstdio>
+
+#include "Tembrel.h"
+
+class CMidiEvent : public CTembrel {
+public:
+    CMidiEvent();
+    ~CMidiEvent() override;
+    CMidiEvent(const CMidiEvent&) = delete;
+    CMidiEvent& operator=(const CMidiEvent&) = delete;
+
+    virtual MIDIHDR* GetLongMessage();
+    virtual DWORD* GetShortMessage();
+    virtual void SetChannel(BYTE channel);
+    virtual int GetKind() const;
+    virtual const char* GetDescription();
+    virtual BYTE GetChannel() const;
+    virtual BYTE GetData1() const;
+    virtual BYTE GetData2() const;
+    virtual BYTE GetData3() const;
+    virtual BYTE GetData4() const;
+    virtual BYTE GetData5() const;
+    virtual BYTE GetData6() const;
+    virtual void FreeData() = 0;
+    virtual void Print(FILE* stream) = 0;
+    virtual void Write(FILE* stream) = 0;
+    virtual const char* GetName() const = 0;
+    virtual const char* GetTextIfType(WORD mask) const;
+
+    // Status OR channel: the running status after a channel event.
+    int GetStatus() const { return m_bStatus | m_bChannel; }
+    BYTE GetMetaType() const { return m_bMetaType; }
+    BYTE GetStatusByte() const { return m_bStatus; }
+    const BYTE* GetNextData() const { return m_pNextData; }
+    // Bit of the meta type in a GetTextIfType mask.
+    WORD GetTextMask() const;
+
+protected:
+    // Copies n bytes from p, zero where p reaches end; returns min(p + n, end).
+    static const BYTE* CopyBytes(BYTE* dest, const BYTE* p, size_t n, const BYTE* end);
+    // Status, meta type, length byte and the data of a fixed-length meta event.
+    void WriteMeta(FILE* stream, BYTE length, const BYTE* data) const;
+
+    DWORD m_dwShortMessage;
+    BYTE m_bStatus;
+    BYTE m_bMetaType;
+    BYTE m_bChannel;
+    const BYTE* m_pNextData;
+    int m_nKind;
+};
+
+// ---- channel events -------------------------------------------------------
+
+// Status, channel and two data bytes; the shared part of the channel classes.
+class CMidiChannelEvent : public CMidiEvent {
+public:
+    DWORD* GetShortMessage() override;
+    void SetChannel(BYTE channel) override;
+    BYTE GetData1() const override { return m_bData1; }
+    BYTE GetData2() const override { return m_bData2; }
+    void FreeData() override {}
+    void Write(FILE* stream) override;
+
+protected:
+    // From the image: nData data bytes at p.
+    CMidiChannelEvent(int kind, int nData, BYTE status, const BYTE* p, const BYTE* end);
+    // By value.
+    CMidiChannelEvent(int kind, int nData, BYTE statusBase, BYTE channel, BYTE data1, BYTE data2);
+
+    int m_nData;
+    BYTE m_bData1;
+    BYTE m_bData2;
+};
+
+class CMidiNoteOff : public CMidiChannelEvent {
+public:
+    CMidiNoteOff(BYTE status, const BYTE* p, const BYTE* end);
+    CMidiNoteOff(BYTE channel, BYTE note, BYTE velocity);
+    ~CMidiNoteOff() override;
+    const char* GetDescription() override;
+    void Print(FILE* stream) override;
+    const char* GetName() const override;
+};
+
+// Kind 18 (Note Off) when the velocity is 0, but still named "Note On".
+class CMidiNoteOn : public CMidiChannelEvent {
+public:
+    CMidiNoteOn(BYTE status, const BYTE* p, const BYTE* end);
+    CMidiNoteOn(BYTE channel, BYTE note, BYTE velocity);
+    ~CMidiNoteOn() override;
+    const char* GetDescription() override;
+    void Print(FILE* stream) override;
+    const char* GetName() const override;
+};
+
+class CMidiKeyPressure : public CMidiChannelEvent {
+public:
+    CMidiKeyPressure(BYTE status, const BYTE* p, const BYTE* end);
+    CMidiKeyPressure(BYTE channel, BYTE note, BYTE pressure);
+    ~CMidiKeyPressure() override;
+    void Print(FILE* stream) override;
+    const char* GetName() const override;
+};
+
+class CMidiParameter : public CMidiChannelEvent {
+public:
+    CMidiParameter(BYTE status, const BYTE* p, const BYTE* end);
+    CMidiParameter(BYTE channel, BYTE controller, BYTE value);
+    ~CMidiParameter() override;
+    const char* GetDescription() override;
+    void Print(FILE* stream) override;
+    const char* GetName() const override;
+};
+
+class CMidiProgram : public CMidiChannelEvent {
+public:
+    CMidiProgram(BYTE status, const BYTE* p, const BYTE* end);
+    CMidiProgram(BYTE channel, BYTE program);
+    ~CMidiProgram() override;
+    const char* GetDescription() override;
+    void Print(FILE* stream) override;
+    const char* GetName() const override;
+};
+
+class CMidiChannelPressure : public CMidiChannelEvent {
+public:
+    CMidiChannelPressure(BYTE status, const BYTE* p, const BYTE* end);
+    CMidiChannelPressure(BYTE channel, BYTE value);
+    ~CMidiChannelPressure() override;
+    void Print(FILE* stream) override;
+    const char* GetName() const override;
+};
+
+class CMidiWheel : public CMidiChannelEvent {
+public:
+    CMidiWheel(BYTE status, const BYTE* p, const BYTE* end);
+    CMidiWheel(BYTE channel, BYTE lsb, BYTE msb);
+    ~CMidiWheel() override;
+    void Print(FILE* stream) override;
+    const char* GetName() const override;
+};
+
+// ---- fixed-length meta events ---------------------------------------------
+// p is the meta-type byte; the file's length byte is skipped, the standard
+// length of the type is taken.
+
+class CMidiStartOfTrack : public CMidiEvent {
+public:
+    CMidiStartOfTrack(BYTE status, const BYTE* p, const BYTE* end);
+    explicit CMidiStartOfTrack(BYTE port);
+    ~CMidiStartOfTrack() override;
+    void FreeData() override;
+    void Print(FILE* stream) override;
+    void Write(FILE* stream) override;
+    const char* GetName() const override;
+
+protected:
+    BYTE m_bLength;
+    BYTE m_Data[1];
+};
+
+class CMidiStartOfTrack20 : public CMidiStartOfTrack {
+public:
+    CMidiStartOfTrack20(BYTE status, const BYTE* p, const BYTE* end);
+    explicit CMidiStartOfTrack20(BYTE port);
+    ~CMidiStartOfTrack20() override;
+    void Print(FILE* stream) override;
+    const char* GetName() const override;
+};
+
+class CMidiEndOfTrack : public CMidiEvent {
+public:
+    CMidiEndOfTrack(BYTE status, const BYTE* p, const BYTE* end);
+    CMidiEndOfTrack();
+    ~CMidiEndOfTrack() override;
+    void FreeData() override;
+    void Print(FILE* stream) override;
+    void Write(FILE* stream) override;
+    const char* GetName() const override;
+
+protected:
+    BYTE m_bLength;
+};
+
+class CMidiSetTempo : public CMidiEvent {
+public:
+    CMidiSetTempo(BYTE status, const BYTE* p, const BYTE* end);
+    CMidiSetTempo(BYTE tempo1, BYTE tempo2, BYTE tempo3);
+    ~CMidiSetTempo() override;
+    BYTE GetData1() const override { return m_Data[0]; }
+    BYTE GetData2() const override { return m_Data[1]; }
+    BYTE GetData3() const override { return m_Data[2]; }
+    void FreeData() override;
+    void Print(FILE* stream) override;
+    void Write(FILE* stream) override;
+    const char* GetName() const override;
+    // Microseconds per quarter note, most significant byte first.
+    const BYTE* GetTempoBytes() const { return m_Data; }
+
+protected:
+    BYTE m_bLength;
+    BYTE m_Data[3];
+};
+
+class CMidiSetSMPTE : public CMidiEvent {
+public:
+    CMidiSetSMPTE(BYTE status, const BYTE* p, const BYTE* end);
+    CMidiSetSMPTE(BYTE hours, BYTE minutes, BYTE seconds, BYTE frames, BYTE hundredths);
+    ~CMidiSetSMPTE() override;
+    BYTE GetData1() const override { return m_Data[0]; }
+    BYTE GetData2() const override { return m_Data[1]; }
+    BYTE GetData3() const override { return m_Data[2]; }
+    BYTE GetData4() const override { return m_Data[3]; }
+    BYTE GetData5() const override { return m_Data[4]; }
+    void FreeData() override;
+    void Print(FILE* stream) override;
+    void Write(FILE* stream) override;
+    const char* GetName() const override;
+
+protected:
+    BYTE m_bLength;
+    BYTE m_Data[5];
+};
+
+// Raw bytes nn, dd (power of two), cc, bb; a numerator of 0 or a huge power
+// is kept as read and written back unchanged.
+class CMidiTimeSignature : public CMidiEvent {
+public:
+    CMidiTimeSignature(BYTE status, const BYTE* p, const BYTE* end);
+    CMidiTimeSignature(BYTE nn, BYTE dd, BYTE cc, BYTE bb);
+    ~CMidiTimeSignature() override;
+    BYTE GetData1() const override { return m_Data[0]; }
+    BYTE GetData2() const override { return m_Data[1]; }
+    BYTE GetData3() const override { return m_Data[2]; }
+    BYTE GetData4() const override { return m_Data[3]; }
+    void FreeData() override;
+    void Print(FILE* stream) override;
+    void Write(FILE* stream) override;
+    const char* GetName() const override;
+
+protected:
+    BYTE m_bLength;
+    BYTE m_Data[4];
+};
+
+class CMidiKeySignature : public CMidiEvent {
+public:
+    CMidiKeySignature(BYTE status, const BYTE* p, const BYTE* end);
+    CMidiKeySignature(BYTE sf, BYTE mi);
+    ~CMidiKeySignature() override;
+    BYTE GetData1() const override { return m_Data[0]; }
+    BYTE GetData2() const override { return m_Data[1]; }
+    void FreeData() override;
+    void Print(FILE* stream) override;
+    void Write(FILE* stream) override;
+    const char* GetName() const override;
+
+protected:
+    BYTE m_bLength;
+    BYTE m_Data[2];
+};
+
+// ---- text meta events -----------------------------------------------------
+// p is the meta-type byte, followed by the length as a variable-length
+// quantity and the text.
+
+class CMidiText : public CMidiEvent {
+public:
+    CMidiText(BYTE status, const BYTE* p, const BYTE* end);
+    explicit CMidiText(const char* text);
+    ~CMidiText() override;
+    void FreeData() override;
+    void Print(FILE* stream) override;
+    void Write(FILE* stream) override;
+    const char* GetName() const override;
+    const char* GetTextIfType(WORD mask) const override;
+
+protected:
+    // Sets the meta type and kind of a subclass.
+    void SetType(BYTE metaType, int kind);
+
+    int m_nLength;
+    char* m_pText;
+};
+
+#define MIDI_DECLARE_TEXT_EVENT(Class)                      \
+    class Class : public CMidiText {                        \
+    public:                                                 \
+        Class(BYTE status, const BYTE* p, const BYTE* end); \
+        explicit Class(const char* text);                   \
+        ~Class() override;                                  \
+        void Print(FILE* stream) override;                  \
+        const char* GetName() const override;               \
+    }
+
+MIDI_DECLARE_TEXT_EVENT(CMidiSequence);
+MIDI_DECLARE_TEXT_EVENT(CMidiCopyRight);
+MIDI_DECLARE_TEXT_EVENT(CMidiTrackName);
+MIDI_DECLARE_TEXT_EVENT(CMidiInstrumentName);
+MIDI_DECLARE_TEXT_EVENT(CMidiLyrics);
+MIDI_DECLARE_TEXT_EVENT(CMidiMarkers);
+MIDI_DECLARE_TEXT_EVENT(CMidiCuePoint);
+MIDI_DECLARE_TEXT_EVENT(CMidiSequencer);
+
+#undef MIDI_DECLARE_TEXT_EVENT
+
+// ---- system exclusive and unknown bytes -----------------------------------
+
+// p is the byte after 0xF0: the length as a variable-length quantity, then
+// the bytes (normally ending with 0xF7).
+class CMidiSystemExclusive : public CMidiEvent {
+public:
+    CMidiSystemExclusive(BYTE status, const BYTE* p, const BYTE* end);
+    // A negative length counts as 0.
+    CMidiSystemExclusive(const BYTE* bytes, int length);
+    ~CMidiSystemExclusive() override;
+    MIDIHDR* GetLongMessage() override;
+    const char* GetDescription() override;
+    void FreeData() override;
+    void Print(FILE* stream) override;
+    void Write(FILE* stream) override;
+    const char* GetName() const override;
+
+protected:
+    void SetBytes(const BYTE* bytes, size_t length);
+
+    MIDIHDR m_Header;
+    int m_nLength;
+    BYTE* m_pBytes;
+    BYTE* m_pOutput;
+};
+
+// One byte that is no event; written back as a Text event naming it.
+class CMidiUnknown : public CMidiEvent {
+public:
+    CMidiUnknown(BYTE byte, const BYTE* p, const BYTE* end);
+    CMidiUnknown();
+    ~CMidiUnknown() override;
+    void FreeData() override;
+    void Print(FILE* stream) override;
+    void Write(FILE* stream) override;
+    const char* GetName() const override;
+};
