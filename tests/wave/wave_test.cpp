@@ -1,0 +1,210 @@
+// CMidiWave through the real winmm MCI "waveaudio" device on the virtual render endpoint.
+#include <gtest/gtest.h>
+#include <windows.h>
+#include <mmsystem.h>
+
+#include <string>
+#include <vector>
+
+#include "MidiWave.h"
+
+namespace {
+
+// 16-bit mono PCM of the given length (a quiet square wave).
+std::string WriteWave(const char* name, DWORD ms)
+{
+    char dir[MAX_PATH];
+    GetTempPathA(sizeof dir, dir);
+    std::string path = std::string(dir) + name;
+    const DWORD rate = 8000, frames = rate * ms / 1000, data = frames * 2;
+    std::vector<BYTE> f(44 + data);
+    auto put32 = [&](size_t at, DWORD v) { memcpy(&f[at], &v, 4); };
+    auto put16 = [&](size_t at, WORD v) { memcpy(&f[at], &v, 2); };
+    memcpy(&f[0], "RIFF", 4);
+    put32(4, 36 + data);
+    memcpy(&f[8], "WAVEfmt ", 8);
+    put32(16, 16);
+    put16(20, WAVE_FORMAT_PCM);
+    put16(22, 1);
+    put32(24, rate);
+    put32(28, rate * 2);
+    put16(32, 2);
+    put16(34, 16);
+    memcpy(&f[36], "data", 4);
+    put32(40, data);
+    for (DWORD i = 0; i < frames; i++)
+        put16(44 + 2 * i, (WORD)((i / 20) % 2 ? 1000 : -1000));
+    HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, 0, NULL);
+    DWORD written = 0;
+    WriteFile(h, f.data(), (DWORD)f.size(), &written, NULL);
+    CloseHandle(h);
+    return path;
+}
+
+struct Notice {
+    WPARAM code;
+    LPARAM device;
+    DWORD atMs;
+};
+
+class WaveTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_window = CreateWindowExA(0, "STATIC", "", 0, 0, 0, 0, 0, HWND_MESSAGE, NULL, NULL, NULL);
+        ASSERT_NE(m_window, nullptr);
+        m_start = timeGetTime();
+    }
+    void TearDown() override { DestroyWindow(m_window); }
+
+    // Pumps the thread's queue for up to ms and returns every MM_MCINOTIFY
+    // (posted to the window or, with hwnd NULL, to the thread itself).
+    std::vector<Notice> Collect(DWORD ms, size_t stopAfter = 1)
+    {
+        std::vector<Notice> got;
+        DWORD until = timeGetTime() + ms;
+        while ((LONG)(until - timeGetTime()) > 0 && got.size() < stopAfter) {
+            MSG msg;
+            while (PeekMessageA(&msg, NULL, 0, 0, PM_REMOVE)) {
+                if (msg.message == MM_MCINOTIFY)
+                    got.push_back({msg.wParam, msg.lParam, timeGetTime() - m_start});
+                else
+                    DispatchMessageA(&msg);
+            }
+            MsgWaitForMultipleObjects(0, NULL, FALSE, 5, QS_ALLINPUT);
+        }
+        return got;
+    }
+
+    HWND m_window = NULL;
+    DWORD m_start = 0;
+};
+
+TEST_F(WaveTest, PlayNotifiesSuccessAfterTheFileLength)
+{
+    std::string path = WriteWave("corvane_wave_400.wav", 400);
+    CMidiWave wave;
+    m_start = timeGetTime();
+    ASSERT_EQ(wave.Play(path.c_str(), m_window), 0u);
+    EXPECT_TRUE(wave.IsOpen());
+
+    std::vector<Notice> got = Collect(5000);
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].code, (WPARAM)MCI_NOTIFY_SUCCESSFUL);
+    EXPECT_NE(got[0].device, 0);
+    EXPECT_GE(got[0].atMs, 350u);
+    EXPECT_LT(got[0].atMs, 2000u);
+
+    // A finished wave keeps its device until stopped.
+    EXPECT_TRUE(wave.IsOpen());
+    EXPECT_EQ(wave.Stop(), 0u);
+    EXPECT_FALSE(wave.IsOpen());
+    EXPECT_TRUE(Collect(200).empty());
+    DeleteFileA(path.c_str());
+}
+
+TEST_F(WaveTest, StopWhilePlayingClosesTheDeviceAtOnce)
+{
+    std::string path = WriteWave("corvane_wave_3000.wav", 3000);
+    CMidiWave wave;
+    ASSERT_EQ(wave.Play(path.c_str(), m_window), 0u);
+    Sleep(100);
+    DWORD before = timeGetTime();
+    EXPECT_EQ(wave.Stop(), 0u);
+    EXPECT_LT(timeGetTime() - before, 1000u);
+    EXPECT_FALSE(wave.IsOpen());
+
+    // Whatever the cut-short play reports, it is never success.
+    for (const Notice& n : Collect(600, 10))
+        EXPECT_NE(n.code, (WPARAM)MCI_NOTIFY_SUCCESSFUL);
+    // The device is gone: the same file opens again.
+    ASSERT_EQ(wave.Play(path.c_str(), m_window), 0u);
+    EXPECT_EQ(wave.Stop(), 0u);
+    DeleteFileA(path.c_str());
+}
+
+TEST_F(WaveTest, SecondStopSendsNothingAndAnswersTheLastResult)
+{
+    std::string path = WriteWave("corvane_wave_200.wav", 200);
+    CMidiWave wave;
+    ASSERT_EQ(wave.Play(path.c_str(), m_window), 0u);
+    EXPECT_EQ(wave.Stop(), 0u);
+    EXPECT_EQ(wave.Stop(), 0u);
+    EXPECT_FALSE(wave.IsOpen());
+    DeleteFileA(path.c_str());
+}
+
+TEST_F(WaveTest, StopWithNothingPlayingReturnsTheLastResult)
+{
+    CMidiWave fresh;
+    EXPECT_EQ(fresh.Stop(), 0u);
+    EXPECT_FALSE(fresh.IsOpen());
+
+    // After a failed open the stored failure is the answer, and nothing is closed.
+    CMidiWave failed;
+    MCIERROR r = failed.Play("C:\\no\\such\\dir\\missing.wav", m_window);
+    EXPECT_NE(r, 0u);
+    EXPECT_EQ(failed.Stop(), r);
+    EXPECT_EQ(failed.Stop(), r);
+}
+
+TEST_F(WaveTest, MissingFileFailsWithoutNotice)
+{
+    CMidiWave wave;
+    MCIERROR r = wave.Play("C:\\corvane_missing_file.wav", m_window);
+    EXPECT_NE(r, 0u);
+    EXPECT_EQ(wave.GetLastResult(), r);
+    EXPECT_FALSE(wave.IsOpen());
+    EXPECT_TRUE(Collect(500).empty());
+}
+
+TEST_F(WaveTest, NullPathIsRejected)
+{
+    CMidiWave wave;
+    EXPECT_EQ(wave.Play(NULL, m_window), (MCIERROR)MCIERR_FILENAME_REQUIRED);
+    EXPECT_FALSE(wave.IsOpen());
+    EXPECT_TRUE(Collect(200).empty());
+}
+
+TEST_F(WaveTest, NullWindowPlaysAndPostsNothing)
+{
+    std::string path = WriteWave("corvane_wave_300.wav", 300);
+    CMidiWave wave;
+    ASSERT_EQ(wave.Play(path.c_str(), NULL), 0u);
+    EXPECT_TRUE(wave.IsOpen());
+    // Nothing reaches the thread queue, neither at the end of the play nor at the stop.
+    EXPECT_TRUE(Collect(900).empty());
+    EXPECT_EQ(wave.Stop(), 0u);
+    EXPECT_TRUE(Collect(200).empty());
+    DeleteFileA(path.c_str());
+}
+
+TEST_F(WaveTest, SecondPlayClosesTheFirstDevice)
+{
+    std::string a = WriteWave("corvane_wave_a.wav", 2000);
+    std::string b = WriteWave("corvane_wave_b.wav", 300);
+    CMidiWave wave;
+    ASSERT_EQ(wave.Play(a.c_str(), m_window), 0u);
+    ASSERT_EQ(wave.Play(b.c_str(), m_window), 0u);
+    // The first file is no longer held open by MCI.
+    EXPECT_TRUE(DeleteFileA(a.c_str()));
+    std::vector<Notice> got = Collect(3000, 10);
+    bool success = false;
+    for (const Notice& n : got)
+        success = success || n.code == (WPARAM)MCI_NOTIFY_SUCCESSFUL;
+    EXPECT_TRUE(success);
+    EXPECT_EQ(wave.Stop(), 0u);
+    DeleteFileA(b.c_str());
+}
+
+TEST_F(WaveTest, DestructorClosesTheDevice)
+{
+    std::string path = WriteWave("corvane_wave_d.wav", 3000);
+    {
+        CMidiWave wave;
+        ASSERT_EQ(wave.Play(path.c_str(), m_window), 0u);
+    }
+    EXPECT_TRUE(DeleteFileA(path.c_str()));
+}
+
+} // namespace
