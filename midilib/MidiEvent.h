@@ -43,8 +43,17 @@ public:
     WORD GetTextMask() const;
 
 protected:
+    // Bytes from p up to end (0 when p is null or not before end).
+    static size_t Available(const BYTE* p, const BYTE* end);
+    // p + n, but never past end.
+    static const BYTE* Advance(const BYTE* p, size_t n, const BYTE* end);
     // Copies n bytes from p, zero where p reaches end; returns min(p + n, end).
     static const BYTE* CopyBytes(BYTE* dest, const BYTE* p, size_t n, const BYTE* end);
+    void SetMeta(BYTE metaType, int kind)
+    {
+        m_bMetaType = metaType;
+        m_nKind = kind;
+    }
     // Status, meta type, length byte and the data of a fixed-length meta event.
     void WriteMeta(FILE* stream, BYTE length, const BYTE* data) const;
 
@@ -73,6 +82,9 @@ protected:
     CMidiChannelEvent(int kind, int nData, BYTE status, const BYTE* p, const BYTE* end);
     // By value.
     CMidiChannelEvent(int kind, int nData, BYTE statusBase, BYTE channel, BYTE data1, BYTE data2);
+    // Note Off and Note On: flat name and octave of the note, e.g. "C 5".
+    const char* FormatNote(char* buffer, size_t size) const;
+    void PrintNote(FILE* stream) const;
 
     int m_nData;
     BYTE m_bData1;
@@ -283,8 +295,8 @@ public:
     const char* GetTextIfType(WORD mask) const override;
 
 protected:
-    // Sets the meta type and kind of a subclass.
-    void SetType(BYTE metaType, int kind);
+    // Copies length bytes and blanks the control characters.
+    void SetText(const BYTE* text, size_t length);
 
     int m_nLength;
     char* m_pText;
