@@ -1,0 +1,3 @@
+#include "VQObject.h"
+
+VQObject::~VQObject() {}
