@@ -7,6 +7,9 @@
 #include <vector>
 
 #include "MidiWave.h"
+#include "virtdev.h"
+
+using VirtDev::Kind;
 
 namespace {
 
@@ -53,6 +56,7 @@ protected:
     {
         m_window = CreateWindowExA(0, "STATIC", "", 0, 0, 0, 0, 0, HWND_MESSAGE, NULL, NULL, NULL);
         ASSERT_NE(m_window, nullptr);
+        ASSERT_TRUE(VirtDev::Available());
         m_start = timeGetTime();
     }
     void TearDown() override { DestroyWindow(m_window); }
@@ -113,10 +117,13 @@ TEST_F(WaveTest, StopWhilePlayingClosesTheDeviceAtOnce)
     EXPECT_EQ(wave.Stop(), 0u);
     EXPECT_LT(timeGetTime() - before, 1000u);
     EXPECT_FALSE(wave.IsOpen());
+    EXPECT_EQ(VirtDev::Count(Kind::WaveClose), 1u) << VirtDev::Describe(VirtDev::Events());
+    size_t data = VirtDev::Count(Kind::WaveData);
 
     // Whatever the cut-short play reports, it is never success.
     for (const Notice& n : Collect(600, 10))
         EXPECT_NE(n.code, (WPARAM)MCI_NOTIFY_SUCCESSFUL);
+    EXPECT_EQ(VirtDev::Count(Kind::WaveData), data);
     // The device is gone: the same file opens again.
     ASSERT_EQ(wave.Play(path.c_str(), m_window), 0u);
     EXPECT_EQ(wave.Stop(), 0u);
@@ -128,9 +135,13 @@ TEST_F(WaveTest, SecondStopSendsNothingAndAnswersTheLastResult)
     std::string path = WriteWave("corvane_wave_200.wav", 200);
     CMidiWave wave;
     ASSERT_EQ(wave.Play(path.c_str(), m_window), 0u);
+    ASSERT_TRUE(VirtDev::WaitForEvents(Kind::WaveStart, 1, 2000));
     EXPECT_EQ(wave.Stop(), 0u);
+    EXPECT_EQ(VirtDev::Count(Kind::WaveClose), 1u) << VirtDev::Describe(VirtDev::Events());
+    size_t logged = VirtDev::Count();
     EXPECT_EQ(wave.Stop(), 0u);
     EXPECT_FALSE(wave.IsOpen());
+    EXPECT_EQ(VirtDev::Count(), logged) << VirtDev::Describe(VirtDev::Events());
     DeleteFileA(path.c_str());
 }
 
@@ -139,6 +150,7 @@ TEST_F(WaveTest, StopWithNothingPlayingReturnsTheLastResult)
     CMidiWave fresh;
     EXPECT_EQ(fresh.Stop(), 0u);
     EXPECT_FALSE(fresh.IsOpen());
+    EXPECT_EQ(VirtDev::Count(), 0u);
 
     // After a failed open the stored failure is the answer, and nothing is closed.
     CMidiWave failed;
@@ -156,6 +168,7 @@ TEST_F(WaveTest, MissingFileFailsWithoutNotice)
     EXPECT_EQ(wave.GetLastResult(), r);
     EXPECT_FALSE(wave.IsOpen());
     EXPECT_TRUE(Collect(500).empty());
+    EXPECT_EQ(VirtDev::Count(Kind::WaveOpen), 0u);
 }
 
 TEST_F(WaveTest, NullPathIsRejected)
@@ -185,7 +198,18 @@ TEST_F(WaveTest, SecondPlayClosesTheFirstDevice)
     std::string b = WriteWave("corvane_wave_b.wav", 300);
     CMidiWave wave;
     ASSERT_EQ(wave.Play(a.c_str(), m_window), 0u);
+    ASSERT_TRUE(VirtDev::WaitForEvents(Kind::WaveStart, 1, 2000));
     ASSERT_EQ(wave.Play(b.c_str(), m_window), 0u);
+    // The first stream was closed before the second was opened.
+    std::vector<VirtDev::Entry> log = VirtDev::Events();
+    std::vector<Kind> order;
+    for (const VirtDev::Entry& e : log)
+        if (e.kind == Kind::WaveOpen || e.kind == Kind::WaveClose)
+            order.push_back(e.kind);
+    ASSERT_GE(order.size(), 3u) << VirtDev::Describe(log);
+    EXPECT_EQ(order[0], Kind::WaveOpen);
+    EXPECT_EQ(order[1], Kind::WaveClose);
+    EXPECT_EQ(order[2], Kind::WaveOpen);
     // The first file is no longer held open by MCI.
     EXPECT_TRUE(DeleteFileA(a.c_str()));
     std::vector<Notice> got = Collect(3000, 10);
@@ -204,6 +228,7 @@ TEST_F(WaveTest, DestructorClosesTheDevice)
         CMidiWave wave;
         ASSERT_EQ(wave.Play(path.c_str(), m_window), 0u);
     }
+    EXPECT_EQ(VirtDev::Count(Kind::WaveClose), 1u) << VirtDev::Describe(VirtDev::Events());
     EXPECT_TRUE(DeleteFileA(path.c_str()));
 }
 
