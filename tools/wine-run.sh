@@ -4,9 +4,11 @@
 #   wine-run.sh --build-dir DIR --start                 make sure prefix, Xvfb and wineserver are up
 #   wine-run.sh --build-dir DIR --stop                  stop the Xvfb and wineserver of the tree
 # One prefix per build tree (DIR/wine/prefix), made once with wineboot and reused.
+# With CORVANE_PREFIX=play a second prefix (DIR/wine-play) keeps Wine's own audio
+# drivers, for playing on the machine's real MIDI devices.
 set -u
 [ "${1:-}" = "--build-dir" ] || { echo "usage: $0 --build-dir DIR (program args... | --start | --stop)" >&2; exit 2; }
-STATE="$2/wine"
+STATE="$2/wine${CORVANE_PREFIX:+-$CORVANE_PREFIX}"
 shift 2
 WINE64=/usr/lib/wine/wine64
 export WINEPREFIX="$STATE/prefix" WINEARCH=win64 WINEDEBUG=-all
@@ -42,10 +44,13 @@ ensure_up() {
         "$WINE64" wineboot -i </dev/null >"$STATE/wineboot.log" 2>&1 || die "wineboot failed (see $STATE/wineboot.log)"
         # No window manager: unmanaged, undecorated windows (else Wine waits about 2 s per shown window).
         "$WINE64" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f </dev/null >/dev/null 2>&1 &&
-        "$WINE64" reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /d N /f </dev/null >/dev/null 2>&1 &&
-        # The tests' virtual multimedia driver (winevirt.drv beside the test programs).
-        "$WINE64" reg add 'HKCU\Software\Wine\Drivers' /v Audio /d virt /f </dev/null >/dev/null 2>&1 ||
+        "$WINE64" reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /d N /f </dev/null >/dev/null 2>&1 ||
             die "setting up the prefix's registry failed"
+        # The tests' virtual multimedia driver (winevirt.drv beside the test programs).
+        if [ "${CORVANE_PREFIX:-}" != play ]; then
+            "$WINE64" reg add 'HKCU\Software\Wine\Drivers' /v Audio /d virt /f </dev/null >/dev/null 2>&1 ||
+                die "setting up the prefix's registry failed"
+        fi
         /usr/lib/wine/wineserver -w
         touch "$STATE/prefix-ready"
     fi
