@@ -164,6 +164,11 @@ TEST_F(RecorderTest, SavedFileHoldsTheReceivedMessagesAtTheirTimeStamps)
     });
     Bytes saved = ReadAll(path);
     EXPECT_EQ(saved, expected) << "saved:    " << Hex(saved) << "\nexpected: " << Hex(expected);
+    // For the independent reader (mido_check.py).
+    char keep[MAX_PATH];
+    if (GetEnvironmentVariableA("CORVANE_KEEP_RECORDING", keep, sizeof keep)) {
+        EXPECT_TRUE(CopyFileA(path.c_str(), keep, FALSE));
+    }
 
     // The object now holds the re-read recording and no input list.
     EXPECT_EQ(m_file.m_pInputHead, nullptr);
