@@ -1,0 +1,106 @@
+// The driver's log of everything its devices received, read by the tests.
+#include "drv.h"
+
+namespace virtdrv {
+namespace {
+
+struct Item {
+  VirtDev::RawEntry raw;
+  std::vector<BYTE> bytes;
+};
+
+SRWLOCK g_lock = SRWLOCK_INIT;
+CONDITION_VARIABLE g_grown = CONDITION_VARIABLE_INIT;
+std::vector<Item> g_items;
+
+LONG CountLocked(int kind) {
+  if (kind < 0) return static_cast<LONG>(g_items.size());
+  LONG n = 0;
+  for (const Item& it : g_items) n += it.raw.kind == static_cast<uint32_t>(kind);
+  return n;
+}
+
+}  // namespace
+
+LONGLONG QpcNow() {
+  LARGE_INTEGER q;
+  QueryPerformanceCounter(&q);
+  return q.QuadPart;
+}
+
+LONGLONG QpcFrequency() {
+  LARGE_INTEGER f;
+  QueryPerformanceFrequency(&f);
+  return f.QuadPart;
+}
+
+void Log(const Record& r) {
+  Item it{};
+  it.raw.kind = static_cast<uint32_t>(r.kind);
+  it.raw.device = r.device;
+  it.raw.msg = r.msg;
+  it.raw.result = r.result;
+  it.raw.header = reinterpret_cast<uintptr_t>(r.header);
+  it.raw.stamp = r.stamp;
+  it.raw.length = r.length;
+  it.raw.stored = r.bytes ? r.stored : 0;
+  it.raw.thread = GetCurrentThreadId();
+  it.raw.qpc = QpcNow();
+  it.raw.ms = timeGetTime();
+  if (it.raw.stored) {
+    const BYTE* b = static_cast<const BYTE*>(r.bytes);
+    it.bytes.assign(b, b + it.raw.stored);
+  }
+  AcquireSRWLockExclusive(&g_lock);
+  g_items.push_back(std::move(it));
+  ReleaseSRWLockExclusive(&g_lock);
+  WakeAllConditionVariable(&g_grown);
+}
+
+}  // namespace virtdrv
+
+using namespace virtdrv;
+
+extern "C" {
+
+LONG virt_count(int kind) {
+  AcquireSRWLockShared(&g_lock);
+  LONG n = CountLocked(kind);
+  ReleaseSRWLockShared(&g_lock);
+  return n;
+}
+
+BOOL virt_entry(LONG index, VirtDev::RawEntry* out, BYTE* bytes, DWORD capacity) {
+  AcquireSRWLockShared(&g_lock);
+  BOOL ok = index >= 0 && static_cast<size_t>(index) < g_items.size();
+  if (ok) {
+    const Item& it = g_items[index];
+    *out = it.raw;
+    DWORD n = it.raw.stored < capacity ? it.raw.stored : capacity;
+    if (n) memcpy(bytes, it.bytes.data(), n);
+  }
+  ReleaseSRWLockShared(&g_lock);
+  return ok;
+}
+
+void virt_clear() {
+  AcquireSRWLockExclusive(&g_lock);
+  g_items.clear();
+  ReleaseSRWLockExclusive(&g_lock);
+}
+
+LONG virt_wait(int kind, LONG count, DWORD timeoutMs) {
+  const LONGLONG end = QpcNow() + static_cast<LONGLONG>(timeoutMs) * QpcFrequency() / 1000;
+  AcquireSRWLockExclusive(&g_lock);
+  LONG n = CountLocked(kind);
+  while (n < count) {
+    const LONGLONG left = (end - QpcNow()) * 1000 / QpcFrequency();
+    if (left <= 0) break;
+    SleepConditionVariableSRW(&g_grown, &g_lock, static_cast<DWORD>(left) + 1, 0);
+    n = CountLocked(kind);
+  }
+  ReleaseSRWLockExclusive(&g_lock);
+  return n;
+}
+
+}  // extern "C"

@@ -1,0 +1,272 @@
+// Times through the virtual driver: the log's clocks, long messages completed
+// later on the driver's thread, input time stamps, and MCI "waveaudio" playing
+// a generated file for its length.
+#include <gtest/gtest.h>
+
+#include "callback_log.h"
+#include "virtdev.h"
+
+#include <string>
+
+using VirtDev::Kind;
+using VirtDev::LongMode;
+
+namespace {
+
+class VirtDrvTiming : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(VirtDev::Available());
+    VirtDev::ResetState();
+  }
+};
+
+double MsSince(LONGLONG qpc) {
+  LARGE_INTEGER now;
+  QueryPerformanceCounter(&now);
+  return VirtDev::MsBetween(qpc, now.QuadPart);
+}
+
+LONGLONG Now() {
+  LARGE_INTEGER q;
+  QueryPerformanceCounter(&q);
+  return q.QuadPart;
+}
+
+TEST_F(VirtDrvTiming, ShortMessagesCarryBothClocks) {
+  HMIDIOUT h = nullptr;
+  ASSERT_EQ(MMSYSERR_NOERROR, midiOutOpen(&h, 0, 0, 0, CALLBACK_NULL));
+  midiOutShortMsg(h, 0x7F3C90);
+  Sleep(50);
+  midiOutShortMsg(h, 0x003C80);
+  const auto e = VirtDev::Events(Kind::OutShort);
+  ASSERT_EQ(2u, e.size());
+  const double qpcMs = VirtDev::MsBetween(e[0].qpc, e[1].qpc);
+  EXPECT_GE(qpcMs, 45.0);
+  EXPECT_LT(qpcMs, 150.0);
+  EXPECT_NEAR(qpcMs, static_cast<double>(e[1].ms - e[0].ms), 3.0);
+  midiOutClose(h);
+}
+
+struct LateCase {
+  const char* name;
+  LongMode mode;
+  DWORD delayMs;
+  DWORD bytes;
+  double expectMs;  // from midiOutLongMsg to MOM_DONE
+};
+
+class LateCompletion : public VirtDrvTiming, public ::testing::WithParamInterface<LateCase> {};
+
+// Two long messages sent back to back complete in order on the driver's thread,
+// the first after its time, the second (wire) after both or (delay) after its own.
+TEST_P(LateCompletion, DoneArrivesOnTheDriversThreadAfterItsTime) {
+  const LateCase c = GetParam();
+  VirtDev::SetLongMode(c.mode, c.delayMs);
+  CallbackLog cb;
+  HMIDIOUT h = nullptr;
+  ASSERT_EQ(MMSYSERR_NOERROR, midiOutOpen(&h, 0, reinterpret_cast<DWORD_PTR>(&CallbackLog::Proc), cb.Instance(),
+                                          CALLBACK_FUNCTION));
+  std::vector<BYTE> sx(c.bytes, 0x10);
+  sx.front() = 0xF0;
+  sx.back() = 0xF7;
+  MIDIHDR hdr[2] = {};
+  for (MIDIHDR& x : hdr) {
+    x.lpData = reinterpret_cast<LPSTR>(sx.data());
+    x.dwBufferLength = c.bytes;
+    ASSERT_EQ(MMSYSERR_NOERROR, midiOutPrepareHeader(h, &x, sizeof x));
+  }
+  const LONGLONG t0 = Now();
+  for (MIDIHDR& x : hdr) ASSERT_EQ(MMSYSERR_NOERROR, midiOutLongMsg(h, &x, sizeof x));
+  EXPECT_EQ(0u, cb.Count(MOM_DONE));
+  EXPECT_FALSE(hdr[0].dwFlags & MHDR_DONE);
+  EXPECT_TRUE(hdr[0].dwFlags & MHDR_INQUEUE);
+  ASSERT_TRUE(cb.Wait(MOM_DONE, 2, 2000));
+  const auto done = cb.Of(MOM_DONE);
+  EXPECT_EQ(reinterpret_cast<DWORD_PTR>(&hdr[0]), done[0].p1);
+  EXPECT_EQ(reinterpret_cast<DWORD_PTR>(&hdr[1]), done[1].p1);
+  const double second = c.mode == LongMode::Wire ? 2 * c.expectMs : c.expectMs;
+  const double at[2] = {VirtDev::MsBetween(t0, done[0].qpc), VirtDev::MsBetween(t0, done[1].qpc)};
+  EXPECT_GE(at[0], c.expectMs - 1.0);
+  EXPECT_LT(at[0], c.expectMs + 40.0);
+  EXPECT_GE(at[1], second - 1.0);
+  EXPECT_LT(at[1], second + 40.0);
+  for (const CallbackRecord& d : done) {
+    EXPECT_NE(GetCurrentThreadId(), d.thread);
+    EXPECT_TRUE(d.headerFlags & MHDR_DONE);
+    EXPECT_FALSE(d.headerFlags & MHDR_INQUEUE);
+  }
+  EXPECT_EQ(done[0].thread, done[1].thread);
+  const auto logged = VirtDev::Events(Kind::OutLongDone);
+  ASSERT_EQ(2u, logged.size());
+  EXPECT_EQ(done[0].thread, logged[0].thread);
+  EXPECT_EQ(0u, logged[0].msg);
+  for (MIDIHDR& x : hdr) EXPECT_EQ(MMSYSERR_NOERROR, midiOutUnprepareHeader(h, &x, sizeof x));
+  EXPECT_EQ(MMSYSERR_NOERROR, midiOutClose(h));
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, LateCompletion,
+                         ::testing::Values(LateCase{"Wire100Bytes", LongMode::Wire, 0, 100, 32.0},
+                                           LateCase{"Wire6Bytes", LongMode::Wire, 0, 6, 1.92},
+                                           LateCase{"Delay80ms", LongMode::Delay, 80, 6, 80.0}),
+                         [](const ::testing::TestParamInfo<LateCase>& i) { return i.param.name; });
+
+TEST_F(VirtDrvTiming, LongModeChangesAtRunTime) {
+  CallbackLog cb;
+  HMIDIOUT h = nullptr;
+  ASSERT_EQ(MMSYSERR_NOERROR, midiOutOpen(&h, 0, reinterpret_cast<DWORD_PTR>(&CallbackLog::Proc), cb.Instance(),
+                                          CALLBACK_FUNCTION));
+  BYTE sx[] = {0xF0, 0x01, 0xF7};
+  MIDIHDR hdr{};
+  hdr.lpData = reinterpret_cast<LPSTR>(sx);
+  hdr.dwBufferLength = sizeof sx;
+  midiOutPrepareHeader(h, &hdr, sizeof hdr);
+  const LongMode modes[] = {LongMode::Delay, LongMode::Immediate, LongMode::Delay};
+  for (size_t i = 0; i < 3; ++i) {
+    VirtDev::SetLongMode(modes[i], 30);
+    ASSERT_EQ(MMSYSERR_NOERROR, midiOutLongMsg(h, &hdr, sizeof hdr));
+    EXPECT_EQ(modes[i] == LongMode::Immediate ? i + 1 : i, cb.Count(MOM_DONE));
+    ASSERT_TRUE(cb.Wait(MOM_DONE, i + 1, 1000));
+  }
+  const auto done = cb.Of(MOM_DONE);
+  EXPECT_NE(GetCurrentThreadId(), done[0].thread);
+  EXPECT_EQ(GetCurrentThreadId(), done[1].thread);
+  EXPECT_NE(GetCurrentThreadId(), done[2].thread);
+  midiOutUnprepareHeader(h, &hdr, sizeof hdr);
+  midiOutClose(h);
+}
+
+TEST_F(VirtDrvTiming, InputTimeStampCountsFromStart) {
+  CallbackLog cb;
+  HMIDIIN h = nullptr;
+  ASSERT_EQ(MMSYSERR_NOERROR,
+            midiInOpen(&h, 0, reinterpret_cast<DWORD_PTR>(&CallbackLog::Proc), cb.Instance(), CALLBACK_FUNCTION));
+  ASSERT_EQ(MMSYSERR_NOERROR, midiInStart(h));
+  const LONGLONG t0 = Now();
+  Sleep(60);
+  ASSERT_EQ(MMSYSERR_NOERROR, VirtDev::InjectShort(0, 0x403C90));
+  const double elapsed = MsSince(t0);
+  const auto data = cb.Of(MIM_DATA);
+  ASSERT_EQ(1u, data.size());
+  EXPECT_GE(data[0].p2, 59u);
+  EXPECT_LE(static_cast<double>(data[0].p2), elapsed + 1.0);
+  midiInReset(h);
+  midiInClose(h);
+}
+
+// A 16-bit mono PCM file of the given length, silent.
+std::string WriteWave(const char* name, DWORD ms) {
+  char dir[MAX_PATH];
+  GetTempPathA(sizeof dir, dir);
+  const std::string path = std::string(dir) + name;
+  const DWORD rate = 22050, frames = rate * ms / 1000, data = frames * 2;
+  std::vector<BYTE> file(44 + data, 0);
+  auto put32 = [&](size_t at, DWORD v) { memcpy(&file[at], &v, 4); };
+  auto put16 = [&](size_t at, WORD v) { memcpy(&file[at], &v, 2); };
+  memcpy(&file[0], "RIFF", 4);
+  put32(4, 36 + data);
+  memcpy(&file[8], "WAVEfmt ", 8);
+  put32(16, 16);
+  put16(20, WAVE_FORMAT_PCM);
+  put16(22, 1);
+  put32(24, rate);
+  put32(28, rate * 2);
+  put16(32, 2);
+  put16(34, 16);
+  memcpy(&file[36], "data", 4);
+  put32(40, data);
+  HANDLE f = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  DWORD written = 0;
+  WriteFile(f, file.data(), static_cast<DWORD>(file.size()), &written, nullptr);
+  CloseHandle(f);
+  return path;
+}
+
+// Waits for MM_MCINOTIFY to the window; returns its wParam, 0 on time-out.
+WPARAM WaitNotify(HWND w, DWORD timeoutMs, LPARAM* device) {
+  const DWORD end = GetTickCount() + timeoutMs;
+  for (;;) {
+    MSG m;
+    while (PeekMessageA(&m, w, 0, 0, PM_REMOVE)) {
+      if (m.message == MM_MCINOTIFY) {
+        *device = m.lParam;
+        return m.wParam;
+      }
+      DispatchMessageA(&m);
+    }
+    const LONG left = static_cast<LONG>(end - GetTickCount());
+    if (left <= 0) return 0;
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>(left), QS_ALLINPUT);
+  }
+}
+
+class WaveAudio : public VirtDrvTiming {
+ protected:
+  void SetUp() override {
+    VirtDrvTiming::SetUp();
+    window_ = CreateWindowExA(0, "STATIC", "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+    ASSERT_NE(nullptr, window_);
+  }
+  void TearDown() override { DestroyWindow(window_); }
+
+  MCIDEVICEID Open(const std::string& path) {
+    MCI_OPEN_PARMSA op{};
+    op.lpstrDeviceType = "waveaudio";
+    op.lpstrElementName = path.c_str();
+    EXPECT_EQ(0u, mciSendCommandA(0, MCI_OPEN, MCI_OPEN_TYPE | MCI_OPEN_ELEMENT | MCI_WAIT,
+                                  reinterpret_cast<DWORD_PTR>(&op)));
+    return op.wDeviceID;
+  }
+  MCIERROR Play(MCIDEVICEID id) {
+    MCI_PLAY_PARMS pp{};
+    pp.dwCallback = reinterpret_cast<DWORD_PTR>(window_);
+    return mciSendCommandA(id, MCI_PLAY, MCI_NOTIFY, reinterpret_cast<DWORD_PTR>(&pp));
+  }
+
+  HWND window_ = nullptr;
+};
+
+TEST_F(WaveAudio, PlaysForTheFilesLengthAndNotifiesSuccess) {
+  const std::string path = WriteWave("virtdrv_400ms.wav", 400);
+  const MCIDEVICEID id = Open(path);
+  ASSERT_NE(0u, id);
+  const LONGLONG t0 = Now();
+  ASSERT_EQ(0u, Play(id));
+  LPARAM device = 0;
+  EXPECT_EQ(static_cast<WPARAM>(MCI_NOTIFY_SUCCESSFUL), WaitNotify(window_, 5000, &device));
+  const double elapsed = MsSince(t0);
+  EXPECT_EQ(static_cast<LPARAM>(id), device);
+  EXPECT_GE(elapsed, 390.0);
+  EXPECT_LT(elapsed, 900.0);
+
+  const auto opens = VirtDev::Events(Kind::WaveOpen);
+  ASSERT_EQ(1u, opens.size());
+  EXPECT_EQ(22050u, opens[0].msg);
+  DWORD bytes = 0;
+  for (const auto& e : VirtDev::Events(Kind::WaveData)) bytes += e.length;
+  EXPECT_GE(bytes, 400u * 22050 * 2 / 1000);
+  EXPECT_EQ(1u, VirtDev::Count(Kind::WaveStart));
+
+  EXPECT_EQ(0u, mciSendCommandA(id, MCI_CLOSE, MCI_WAIT, 0));
+  EXPECT_EQ(static_cast<MCIERROR>(MCIERR_INVALID_DEVICE_ID), mciSendCommandA(id, MCI_CLOSE, MCI_WAIT, 0));
+  DeleteFileA(path.c_str());
+}
+
+TEST_F(WaveAudio, StopCutsThePlayShortAndCloses) {
+  const std::string path = WriteWave("virtdrv_3s.wav", 3000);
+  const MCIDEVICEID id = Open(path);
+  ASSERT_NE(0u, id);
+  const LONGLONG t0 = Now();
+  ASSERT_EQ(0u, Play(id));
+  Sleep(200);
+  EXPECT_EQ(0u, mciSendCommandA(id, MCI_STOP, MCI_WAIT, 0));
+  LPARAM device = 0;
+  const WPARAM code = WaitNotify(window_, 2000, &device);
+  EXPECT_TRUE(code == MCI_NOTIFY_ABORTED || code == MCI_NOTIFY_SUPERSEDED) << code;
+  EXPECT_LT(MsSince(t0), 1500.0);
+  EXPECT_EQ(0u, mciSendCommandA(id, MCI_CLOSE, MCI_WAIT, 0));
+  EXPECT_TRUE(VirtDev::WaitForEvents(Kind::WaveClose, 1, 1000)) << VirtDev::Describe(VirtDev::Events());
+  DeleteFileA(path.c_str());
+}
+
+}  // namespace
