@@ -1,0 +1,376 @@
+#include "MidiTrack.h"
+
+#include <cstring>
+#include <new>
+
+#include "MidiEvent.h"
+
+namespace {
+
+const BYTE DefaultNumerator = 4;
+const BYTE DefaultDenominator = 2;
+
+DWORD ReadBigEndian32(const BYTE* p)
+{
+    return DWORD(p[0]) << 24 | DWORD(p[1]) << 16 | DWORD(p[2]) << 8 | p[3];
+}
+
+void WriteBigEndian32(FILE* file, DWORD value)
+{
+    const BYTE bytes[4] = {BYTE(value >> 24), BYTE(value >> 16), BYTE(value >> 8), BYTE(value)};
+    fwrite(bytes, 1, 4, file);
+}
+
+// Moves the cursor forward to the conductor node in force at ticks: the last
+// node at or before them, or the first node when they lie before it.
+CMidiList* AdvanceConductor(CMidiList* cursor, DWORD ticks)
+{
+    while (cursor->GetNext() && cursor->GetNext()->GetAbsoluteTime() <= ticks)
+        cursor = cursor->GetNext();
+    return cursor;
+}
+
+} // namespace
+
+CMidiTrack::CMidiTrack()
+{
+    Init();
+}
+
+CMidiTrack::~CMidiTrack()
+{
+    Clear();
+}
+
+void CMidiTrack::Init()
+{
+    m_nRemaining = 0;
+    m_pConductor = nullptr;
+    m_bNumerator = DefaultNumerator;
+    m_bDenominator = DefaultDenominator;
+    ResetTiming();
+}
+
+void CMidiTrack::ResetTiming()
+{
+    m_nIndex = 0;
+    m_pHead = nullptr;
+    m_pChunkId = nullptr;
+    m_dwSize = 0;
+    m_pChunkPosition = nullptr;
+    m_pReadPosition = nullptr;
+    m_nNodeCount = 0;
+    memcpy(m_Tempo, MidiDefaultTempo, 3);
+}
+
+void CMidiTrack::SetConductor(CMidiTrack* conductor, const BYTE* numerator, const BYTE* denominator,
+                              const BYTE* tempo)
+{
+    m_pConductor = conductor;
+    m_bNumerator = *numerator;
+    m_bDenominator = *denominator;
+    memcpy(m_Tempo, tempo, 3);
+}
+
+void CMidiTrack::SetRemaining(int bytes)
+{
+    m_nRemaining = bytes - 8;
+}
+
+const BYTE* CMidiTrack::Parse(int index, const BYTE* position)
+{
+    Clear();
+    ResetTiming();
+    if (m_nRemaining < 0)
+        return m_nRemaining > -8 ? position + (m_nRemaining + 8) : position;
+    const BYTE* end = position + m_nRemaining + 8;
+
+    // Every position searched has at least 8 bytes after it.
+    while (memcmp(position, "MTrk", 5) != 0 && m_nRemaining != 0) {
+        m_nRemaining--;
+        position++;
+    }
+    m_pChunkPosition = position;
+    m_nIndex = index;
+    m_bNumerator = DefaultNumerator;
+    m_bDenominator = DefaultDenominator;
+    m_pChunkId = new (std::nothrow) char[5];
+    if (m_pChunkId) {
+        memcpy(m_pChunkId, position, 4);
+        m_pChunkId[4] = 0;
+    }
+
+    // The length is read without touching the image.
+    const DWORD length = ReadBigEndian32(position + 4);
+    m_dwSize = length < DWORD(m_nRemaining) ? length : DWORD(m_nRemaining);
+    const BYTE* events = position + 8;
+    const BYTE* chunkEnd = events + m_dwSize;
+
+    if (memcmp(position, "MTrk", 4) == 0 && m_dwSize != 0) {
+        BYTE runningStatus = 0;
+        CMidiList* last = nullptr;
+        m_pReadPosition = events;
+        for (;;) {
+            // A further chunk's header where an event should begin ends this one.
+            if (end - m_pReadPosition >= 4 && memcmp(m_pReadPosition, "MTrk", 4) == 0)
+                break;
+            CMidiList* node = new (std::nothrow)
+                CMidiList(&m_bNumerator, &m_bDenominator, m_Tempo, m_pReadPosition, end, &runningStatus);
+            if (!node)
+                break;
+            m_nNodeCount++;
+            if (last) {
+                last->SetNext(node);
+                node->SetPrev(last);
+            } else {
+                m_pHead = node;
+            }
+            last = node;
+            const BYTE* next = node->GetNextData();
+            // Every event takes at least one byte; stop rather than stall.
+            if (!next || next <= m_pReadPosition)
+                break;
+            m_pReadPosition = next;
+            if (m_pReadPosition >= chunkEnd)
+                break;
+        }
+    }
+    ComputeAbsoluteTimes();
+    return chunkEnd;
+}
+
+void CMidiTrack::Write(FILE* file)
+{
+    if (!file)
+        return;
+    fwrite("MTrk", 1, 4, file);
+    const long lengthField = ftell(file);
+    WriteBigEndian32(file, m_dwSize);
+    const long start = ftell(file);
+    for (CMidiList* node = m_pHead; node; node = node->GetNext())
+        node->Write(file);
+    const long end = ftell(file);
+    fseek(file, lengthField, SEEK_SET);
+    WriteBigEndian32(file, DWORD(end - start));
+    fseek(file, end, SEEK_SET);
+}
+
+void CMidiTrack::Clear()
+{
+    DeleteNodes(m_pHead);
+    m_pHead = nullptr;
+    delete[] m_pChunkId;
+    m_pChunkId = nullptr;
+}
+
+void CMidiTrack::DeleteNodes(CMidiList* node)
+{
+    if (!node)
+        return;
+    // The list is cut in front of the node, so it never holds a freed node.
+    if (node == m_pHead)
+        m_pHead = nullptr;
+    else if (node->GetPrev())
+        node->GetPrev()->SetNext(nullptr);
+    while (node) {
+        CMidiList* next = node->GetNext();
+        delete node;
+        node = next;
+    }
+}
+
+int CMidiTrack::Recount()
+{
+    int count = 0;
+    for (CMidiList* node = m_pHead; node; node = node->GetNext())
+        count++;
+    m_nNodeCount = count;
+    m_dwSize = DWORD(count);
+    return count;
+}
+
+CMidiList* CMidiTrack::GetLast() const
+{
+    CMidiList* last = m_pHead;
+    while (last && last->GetNext())
+        last = last->GetNext();
+    return last;
+}
+
+void CMidiTrack::Append(CMidiList* node, CMidiList*& cursor)
+{
+    m_nNodeCount++;
+    m_dwSize++;
+    if (!cursor)
+        cursor = m_pHead;
+    while (cursor && cursor->GetNext())
+        cursor = cursor->GetNext();
+
+    CMidiList* last = cursor;
+    if (last)
+        last->SetNext(node);
+    else
+        m_pHead = node;
+    node->SetPrev(last);
+    node->SetNext(nullptr);
+
+    const DWORD ticks = node->GetAbsoluteTime();
+    const DWORD previous = last ? last->GetAbsoluteTime() : 0;
+    node->SetDelta(ticks > previous ? ticks - previous : 0);
+}
+
+void CMidiTrack::Remove(CMidiList* node)
+{
+    if (!node)
+        return;
+    if (node == m_pHead)
+        m_pHead = node->GetNext();
+    node->Unlink();
+}
+
+void CMidiTrack::Delete(CMidiList* node)
+{
+    Remove(node);
+    delete node;
+}
+
+void CMidiTrack::DeleteKind(int kind)
+{
+    for (CMidiList* node = m_pHead; node;) {
+        CMidiList* next = node->GetNext();
+        if (node->GetKind() == kind)
+            Delete(node);
+        node = next;
+    }
+    ComputeAbsoluteTimes();
+}
+
+void CMidiTrack::EnsureStartOfTrack()
+{
+    if (!m_pHead || m_pHead->GetKind() == MIDI_KIND_START_OF_TRACK || m_pHead->GetKind() == MIDI_KIND_START_OF_TRACK20)
+        return;
+    CMidiList* node = new (std::nothrow)
+        CMidiList(&m_bNumerator, &m_bDenominator, m_Tempo, MIDI_KIND_START_OF_TRACK, 0, 0, 0, nullptr, 0, 0, 0, 0, 0);
+    if (!node)
+        return;
+    node->SetNext(m_pHead);
+    m_pHead->SetPrev(node);
+    m_pHead = node;
+    ComputeAbsoluteTimes();
+}
+
+void CMidiTrack::EnsureEndOfTrack()
+{
+    CMidiList* last = GetLast();
+    if (!last || last->GetKind() == MIDI_KIND_END_OF_TRACK)
+        return;
+    CMidiList* node = new (std::nothrow)
+        CMidiList(&m_bNumerator, &m_bDenominator, m_Tempo, MIDI_KIND_END_OF_TRACK, 0, 0, 0, nullptr, 0, 0, 0, 0, 0);
+    if (!node)
+        return;
+    last->SetNext(node);
+    node->SetPrev(last);
+    ComputeAbsoluteTimes();
+}
+
+void CMidiTrack::ComputeAbsoluteTimes()
+{
+    DWORD running = 0;
+    for (CMidiList* node = m_pHead; node; node = node->GetNext())
+        running = node->ComputeAbsoluteTime(running);
+}
+
+void CMidiTrack::ApplyConductorTempo()
+{
+    ComputeAbsoluteTimes();
+    CMidiList* cursor = m_pConductor ? m_pConductor->GetFirst() : m_pHead;
+    if (!cursor)
+        return;
+    for (CMidiList* node = m_pHead; node; node = node->GetNext()) {
+        cursor = AdvanceConductor(cursor, node->GetAbsoluteTime());
+        node->SetTempoBytes(cursor->GetTempoBytes());
+    }
+}
+
+void CMidiTrack::ApplyConductorTimeSignature()
+{
+    ComputeAbsoluteTimes();
+    CMidiList* cursor = m_pConductor ? m_pConductor->GetFirst() : m_pHead;
+    if (!cursor)
+        return;
+    for (CMidiList* node = m_pHead; node; node = node->GetNext()) {
+        cursor = AdvanceConductor(cursor, node->GetAbsoluteTime());
+        node->SetNumerator(cursor->GetNumerator());
+        node->SetDenominator(cursor->GetDenominator());
+    }
+}
+
+void CMidiTrack::ComputeMusicalTimes(BYTE divisionLow, BYTE divisionHigh)
+{
+    ComputeAbsoluteTimes();
+    if (IsSelfTimed()) {
+        WORD bar = 0, beat = 0, tick = 0;
+        BYTE numerator = DefaultNumerator, denominator = DefaultDenominator;
+        for (CMidiList* node = m_pHead; node; node = node->GetNext()) {
+            node->ComputeMusicalTime(divisionLow, divisionHigh, numerator, denominator, bar, beat, tick,
+                                     node->GetDelta());
+            bar = node->GetBar();
+            beat = node->GetBeat();
+            tick = node->GetTick();
+            numerator = node->GetNumerator();
+            denominator = node->GetDenominator();
+        }
+        return;
+    }
+    // Nodes before the conductor's first node, and every node of an empty
+    // conductor, are counted in 4/4 from tick 0.
+    CMidiList* cursor = m_pConductor->GetFirst();
+    for (CMidiList* node = m_pHead; node; node = node->GetNext()) {
+        const DWORD ticks = node->GetAbsoluteTime();
+        if (cursor)
+            cursor = AdvanceConductor(cursor, ticks);
+        if (cursor && cursor->GetAbsoluteTime() <= ticks)
+            node->ComputeMusicalTime(divisionLow, divisionHigh, cursor->GetNumerator(), cursor->GetDenominator(),
+                                     cursor->GetBar(), cursor->GetBeat(), cursor->GetTick(),
+                                     ticks - cursor->GetAbsoluteTime());
+        else
+            node->ComputeMusicalTime(divisionLow, divisionHigh, DefaultNumerator, DefaultDenominator, 0, 0, 0, ticks);
+    }
+}
+
+void CMidiTrack::ComputeClockTimes(BYTE divisionLow, BYTE divisionHigh)
+{
+    ComputeAbsoluteTimes();
+    if (IsSelfTimed()) {
+        DWORD baseTicks = 0;
+        WORD h = 0, m = 0, s = 0, ms = 0;
+        BYTE tempo[3];
+        memcpy(tempo, MidiDefaultTempo, 3);
+        for (CMidiList* node = m_pHead; node; node = node->GetNext()) {
+            node->ComputeClockTime(divisionLow, divisionHigh, tempo, h, m, s, ms, node->GetAbsoluteTime() - baseTicks);
+            if (memcmp(node->GetTempoBytes(), tempo, 3) != 0) {
+                baseTicks = node->GetAbsoluteTime();
+                h = node->GetHours();
+                m = node->GetMinutes();
+                s = node->GetSeconds();
+                ms = node->GetMilliseconds();
+                memcpy(tempo, node->GetTempoBytes(), 3);
+            }
+        }
+        return;
+    }
+    // Nodes before the conductor's first node, and every node of an empty
+    // conductor, are timed at the default tempo from tick 0.
+    CMidiList* cursor = m_pConductor->GetFirst();
+    for (CMidiList* node = m_pHead; node; node = node->GetNext()) {
+        const DWORD ticks = node->GetAbsoluteTime();
+        if (cursor)
+            cursor = AdvanceConductor(cursor, ticks);
+        if (cursor && cursor->GetAbsoluteTime() <= ticks)
+            node->ComputeClockTime(divisionLow, divisionHigh, cursor->GetTempoBytes(), cursor->GetHours(),
+                                   cursor->GetMinutes(), cursor->GetSeconds(), cursor->GetMilliseconds(),
+                                   ticks - cursor->GetAbsoluteTime());
+        else
+            node->ComputeClockTime(divisionLow, divisionHigh, MidiDefaultTempo, 0, 0, 0, 0, ticks);
+    }
+}
