@@ -325,11 +325,9 @@ void CMidiFile::SaveRecording(const char* path)
     }
 
     // Release what Init would overwrite (the piece's name and image, the play
-    // and input lists) and read the written file back from empty tracks.
+    // and input lists), then read the written file back.
     FreeAll();
     Init();
-    for (CMidiTrack& track : m_Tracks)
-        track.Clear();
     Read(path);
     if (IsError())
         return;

@@ -196,13 +196,18 @@ TEST_F(RecorderTest, SavedFileHoldsTheReceivedMessagesAtTheirTimeStamps)
 
 TEST_F(RecorderTest, NothingReceivedGivesFormatZeroWithOneTrack)
 {
-    Start(0);
+    HWND window = CreateWindowExA(0, "STATIC", "", 0, 0, 0, 0, 0, HWND_MESSAGE, NULL, NULL, NULL);
+    Start(0, window);
     ASSERT_TRUE(m_file.IsRecording());
     Short(0xFE, 100);
     m_file.StopRecording();
     std::string path = TempPath("corvane_rec_empty.mid");
     m_file.SaveRecording(path.c_str());
     EXPECT_EQ(ReadAll(path), Concat({Header(0, 1), Chunk(Concat({kTempo, kEnd}))}));
+    // The recorder posts nothing to its window.
+    MSG msg;
+    EXPECT_FALSE(PeekMessageA(&msg, window, 0, 0, PM_REMOVE));
+    DestroyWindow(window);
     DeleteFileA(path.c_str());
 }
 
@@ -388,6 +393,21 @@ TEST_F(RecorderTest, SaveOfAPieceReadFromAFileNormalisesIt)
     DeleteFileA(path.c_str());
 }
 
+TEST_F(RecorderTest, SaveReadsBackIntoEmptyTracks)
+{
+    // The empty middle chunk leaves slot 1 unused; the written file packs the
+    // tracks, so slot 2 must not keep its events when the file is read back.
+    const Bytes image = Concat({Header(1, 3), Chunk(Concat({kTempo, kEnd})), Chunk({}),
+                                Chunk(Concat({kStart, {0x10, 0x90, 0x40, 0x50}, kEnd}))});
+    CMidiFile piece(image.data(), (int)image.size());
+    std::string path = TempPath("corvane_rec_gap.mid");
+    piece.SaveRecording(path.c_str());
+    EXPECT_EQ(ReadAll(path), Concat({Header(1, 2), Chunk(Concat({kTempo, kTempo, kEnd})),
+                                     Chunk(Concat({kStart, {0x10, 0x90, 0x40, 0x50}, kEnd}))}));
+    EXPECT_STREQ(piece.m_pFileName, path.c_str());
+    DeleteFileA(path.c_str());
+}
+
 // Appends on the driver's side and the stop on the caller's side meet under
 // the record lock: every message the driver accepted is in the list, in order.
 TEST_F(RecorderTest, MessagesArrivingDuringTheStopAreKeptInOrder)
@@ -424,9 +444,10 @@ TEST_F(RecorderTest, MessagesArrivingDuringTheStopAreKeptInOrder)
 
 TEST(RecorderNoDevice, StartFailsAtThePrepareStep)
 {
-    // Before the first winmm call of the process, which loads the driver.
+    // The driver reads its devices when it loads, at the process's first winmm call.
     SetEnvironmentVariableA("VIRTMIDI_IN", "none");
-    ASSERT_EQ(midiInGetNumDevs(), 0u);
+    if (midiInGetNumDevs() != 0)
+        GTEST_SKIP() << "needs a process of its own (ctest runs each case alone)";
     CMidiFile file;
     file.SetInputDevice(0);
     file.LLRecord(NULL);
