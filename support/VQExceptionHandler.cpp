@@ -76,6 +76,7 @@ PGET_MODULE_BASE_ROUTINE s_symGetModuleBase;
 // Report-time state. The filter lets one thread in at a time, so the buffers are
 // static: nothing large goes on a stack that may be nearly used up.
 volatile LONG s_busy;
+HANDLE s_faultThread; // the thread whose stack is walked
 bool s_unreadable; // a read of the described variable failed
 char s_writeBuffer[kWriteBufferSize];
 char s_description[kDescriptionSize];
@@ -158,7 +159,19 @@ LONG WINAPI VQExceptionHandler::TopLevelFilter(EXCEPTION_POINTERS* pointers)
                                FILE_ATTRIBUTE_NORMAL | FILE_FLAG_WRITE_THROUGH, nullptr);
     if (s_reportFile != INVALID_HANDLE_VALUE) {
         SetFilePointer(s_reportFile, 0, nullptr, FILE_BEGIN);
-        WriteReport(pointers);
+        DuplicateHandle(s_process, GetCurrentThread(), s_process, &s_faultThread, 0, FALSE, DUPLICATE_SAME_ACCESS);
+        // After a stack overflow the symbol library has too little stack left:
+        // the report is then written on a thread of its own.
+        HANDLE writer = nullptr;
+        if (pointers->ExceptionRecord->ExceptionCode == EXCEPTION_STACK_OVERFLOW)
+            writer = CreateThread(nullptr, 0, ReportThread, pointers, 0, nullptr);
+        if (writer) {
+            WaitForSingleObject(writer, INFINITE);
+            CloseHandle(writer);
+        } else {
+            WriteReport(pointers);
+        }
+        CloseHandle(s_faultThread);
         CloseHandle(s_reportFile);
     }
     s_reportFile = nullptr;
@@ -166,6 +179,12 @@ LONG WINAPI VQExceptionHandler::TopLevelFilter(EXCEPTION_POINTERS* pointers)
     LONG result = s_previousFilter ? s_previousFilter(pointers) : EXCEPTION_CONTINUE_SEARCH;
     InterlockedExchange(&s_busy, 0);
     return result;
+}
+
+DWORD WINAPI VQExceptionHandler::ReportThread(void* pointers)
+{
+    WriteReport(static_cast<EXCEPTION_POINTERS*>(pointers));
+    return 0;
 }
 
 void VQExceptionHandler::WriteReport(EXCEPTION_POINTERS* pointers)
@@ -248,7 +267,7 @@ void VQExceptionHandler::WalkStack(const CONTEXT* context, bool withVariables)
     if (!s_stackWalk || !s_symFunctionTableAccess || !s_symGetModuleBase)
         return;
 
-    while (s_stackWalk(kMachine, s_process, GetCurrentThread(), &s_frame, &s_walkContext, nullptr,
+    while (s_stackWalk(kMachine, s_process, s_faultThread, &s_frame, &s_walkContext, nullptr,
                        s_symFunctionTableAccess, s_symGetModuleBase, nullptr) &&
            s_frame.AddrFrame.Offset != 0) {
         DWORD_PTR pc = static_cast<DWORD_PTR>(s_frame.AddrPC.Offset);

@@ -1,7 +1,8 @@
 // A program built like the deliverables (support globals constructed at
 // start-up) that faults in the way its first argument names. The filter that
 // was installed before the crash reporter appends "previous <code>" to the
-// marker file given as second argument and ends the process with 42.
+// marker file given as second argument and ends the process with 42 (43 after
+// a stack overflow, without writing).
 //   crash_child access|custom|twice|threads|overflow <marker file>
 #include <windows.h>
 
@@ -31,6 +32,8 @@ void Mark(const char* format, unsigned long long value)
 
 LONG WINAPI PreviousFilter(EXCEPTION_POINTERS* pointers)
 {
+    if (pointers->ExceptionRecord->ExceptionCode == EXCEPTION_STACK_OVERFLOW)
+        ExitProcess(43); // too little stack left to write the marker
     LONG call = InterlockedIncrement(&g_calls);
     Mark("previous %08llX", pointers->ExceptionRecord->ExceptionCode);
     if (!strcmp(g_mode, "twice") && call == 1)

@@ -365,11 +365,16 @@ TEST(CrashReport, SecondThreadFaultingMeanwhileGoesToPreviousFilter)
     EXPECT_EQ(c.lines.back(), "**** End Of Report");
 }
 
-TEST(CrashReport, StackOverflowWritesHeadAndRegisters)
+TEST(CrashReport, StackOverflowGetsWholeReportAndPreviousFilter)
 {
     Crash c("overflow", "overflow");
+    EXPECT_EQ(c.run.exitCode, 43u) << "the previous filter did not run after the report";
     ASSERT_FALSE(c.lines.empty());
-    ExpectHead(c, "Exception code: C00000FD STACK_OVERFLOW");
+    int next = ExpectHead(c, "Exception code: C00000FD STACK_OVERFLOW");
+    int stack = Find(c.lines, "**** Call stack:", next);
+    EXPECT_EQ(stack, next + 1);
+    EXPECT_GT(Find(c.lines, "**** Global Variables", stack), stack);
+    EXPECT_EQ(c.lines.back(), "**** End Of Report");
 }
 
 struct PathCase {

@@ -20,6 +20,6 @@ int FaultHere(int count, const char* name, double ratio)
     const char* nowhere = reinterpret_cast<const char*>(16);
     int* volatile target = nullptr;
     *target = count + point.x + small + letter;
-    return static_cast<int>(big + half + ratio) + name[0] + nowhere[0] + g_crashCounter;
+    return static_cast<int>(big + half + ratio) + name[0] + (nowhere != nullptr) + g_crashCounter;
 }
 const int kFaultLine = __LINE__ - 3;
