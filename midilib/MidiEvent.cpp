@@ -56,13 +56,6 @@ const BYTE* CMidiEvent::CopyBytes(BYTE* dest, const BYTE* p, size_t n, const BYT
     return p + taken;
 }
 
-void CMidiEvent::WriteMeta(FILE* stream, BYTE length, const BYTE* data) const
-{
-    BYTE head[3] = {m_bStatus, m_bMetaType, length};
-    fwrite(head, 1, sizeof(head), stream);
-    if (length)
-        fwrite(data, 1, length, stream);
-}
 
 // ---- CMidiSystemExclusive -------------------------------------------------
 

@@ -54,9 +54,6 @@ protected:
         m_bMetaType = metaType;
         m_nKind = kind;
     }
-    // Status, meta type, length byte and the data of a fixed-length meta event.
-    void WriteMeta(FILE* stream, BYTE length, const BYTE* data) const;
-
     DWORD m_dwShortMessage;
     BYTE m_bStatus;
     BYTE m_bMetaType;
@@ -160,22 +157,32 @@ public:
 };
 
 // ---- fixed-length meta events ---------------------------------------------
-// p is the meta-type byte; the file's length byte is skipped, the standard
-// length of the type is taken.
 
-class CMidiStartOfTrack : public CMidiEvent {
+// Status 0xFF, meta type, standard length and that many data bytes. From the
+// image p is the meta-type byte; the file's length byte is skipped unread and
+// the standard length of the type is taken.
+class CMidiFixedMetaEvent : public CMidiEvent {
+public:
+    void FreeData() override {}
+    void Write(FILE* stream) override;
+
+protected:
+    CMidiFixedMetaEvent(BYTE metaType, int kind, BYTE length, BYTE status, const BYTE* p, const BYTE* end);
+    // By value: the data bytes beyond the length stay 0.
+    CMidiFixedMetaEvent(BYTE metaType, int kind, BYTE length, BYTE d1 = 0, BYTE d2 = 0, BYTE d3 = 0, BYTE d4 = 0,
+                        BYTE d5 = 0);
+
+    BYTE m_bLength;
+    BYTE m_Data[5];
+};
+
+class CMidiStartOfTrack : public CMidiFixedMetaEvent {
 public:
     CMidiStartOfTrack(BYTE status, const BYTE* p, const BYTE* end);
     explicit CMidiStartOfTrack(BYTE port);
     ~CMidiStartOfTrack() override;
-    void FreeData() override;
     void Print(FILE* stream) override;
-    void Write(FILE* stream) override;
     const char* GetName() const override;
-
-protected:
-    BYTE m_bLength;
-    BYTE m_Data[1];
 };
 
 class CMidiStartOfTrack20 : public CMidiStartOfTrack {
@@ -187,21 +194,16 @@ public:
     const char* GetName() const override;
 };
 
-class CMidiEndOfTrack : public CMidiEvent {
+class CMidiEndOfTrack : public CMidiFixedMetaEvent {
 public:
     CMidiEndOfTrack(BYTE status, const BYTE* p, const BYTE* end);
     CMidiEndOfTrack();
     ~CMidiEndOfTrack() override;
-    void FreeData() override;
     void Print(FILE* stream) override;
-    void Write(FILE* stream) override;
     const char* GetName() const override;
-
-protected:
-    BYTE m_bLength;
 };
 
-class CMidiSetTempo : public CMidiEvent {
+class CMidiSetTempo : public CMidiFixedMetaEvent {
 public:
     CMidiSetTempo(BYTE status, const BYTE* p, const BYTE* end);
     CMidiSetTempo(BYTE tempo1, BYTE tempo2, BYTE tempo3);
@@ -209,19 +211,13 @@ public:
     BYTE GetData1() const override { return m_Data[0]; }
     BYTE GetData2() const override { return m_Data[1]; }
     BYTE GetData3() const override { return m_Data[2]; }
-    void FreeData() override;
     void Print(FILE* stream) override;
-    void Write(FILE* stream) override;
     const char* GetName() const override;
     // Microseconds per quarter note, most significant byte first.
     const BYTE* GetTempoBytes() const { return m_Data; }
-
-protected:
-    BYTE m_bLength;
-    BYTE m_Data[3];
 };
 
-class CMidiSetSMPTE : public CMidiEvent {
+class CMidiSetSMPTE : public CMidiFixedMetaEvent {
 public:
     CMidiSetSMPTE(BYTE status, const BYTE* p, const BYTE* end);
     CMidiSetSMPTE(BYTE hours, BYTE minutes, BYTE seconds, BYTE frames, BYTE hundredths);
@@ -231,19 +227,13 @@ public:
     BYTE GetData3() const override { return m_Data[2]; }
     BYTE GetData4() const override { return m_Data[3]; }
     BYTE GetData5() const override { return m_Data[4]; }
-    void FreeData() override;
     void Print(FILE* stream) override;
-    void Write(FILE* stream) override;
     const char* GetName() const override;
-
-protected:
-    BYTE m_bLength;
-    BYTE m_Data[5];
 };
 
 // Raw bytes nn, dd (power of two), cc, bb; a numerator of 0 or a huge power
 // is kept as read and written back unchanged.
-class CMidiTimeSignature : public CMidiEvent {
+class CMidiTimeSignature : public CMidiFixedMetaEvent {
 public:
     CMidiTimeSignature(BYTE status, const BYTE* p, const BYTE* end);
     CMidiTimeSignature(BYTE nn, BYTE dd, BYTE cc, BYTE bb);
@@ -252,31 +242,19 @@ public:
     BYTE GetData2() const override { return m_Data[1]; }
     BYTE GetData3() const override { return m_Data[2]; }
     BYTE GetData4() const override { return m_Data[3]; }
-    void FreeData() override;
     void Print(FILE* stream) override;
-    void Write(FILE* stream) override;
     const char* GetName() const override;
-
-protected:
-    BYTE m_bLength;
-    BYTE m_Data[4];
 };
 
-class CMidiKeySignature : public CMidiEvent {
+class CMidiKeySignature : public CMidiFixedMetaEvent {
 public:
     CMidiKeySignature(BYTE status, const BYTE* p, const BYTE* end);
     CMidiKeySignature(BYTE sf, BYTE mi);
     ~CMidiKeySignature() override;
     BYTE GetData1() const override { return m_Data[0]; }
     BYTE GetData2() const override { return m_Data[1]; }
-    void FreeData() override;
     void Print(FILE* stream) override;
-    void Write(FILE* stream) override;
     const char* GetName() const override;
-
-protected:
-    BYTE m_bLength;
-    BYTE m_Data[2];
 };
 
 // ---- text meta events -----------------------------------------------------

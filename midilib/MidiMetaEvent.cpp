@@ -1,36 +1,50 @@
-// Meta events of a fixed length. From the image p is the meta-type byte; the
-// length byte after it is skipped and the standard length taken.
+// Meta events of a fixed length.
 #include "MidiEvent.h"
+
+// ---- CMidiFixedMetaEvent --------------------------------------------------
+
+CMidiFixedMetaEvent::CMidiFixedMetaEvent(BYTE metaType, int kind, BYTE length, BYTE status, const BYTE* p,
+                                         const BYTE* end)
+    : m_bLength(length), m_Data()
+{
+    m_bStatus = status;
+    SetMeta(metaType, kind);
+    m_pNextData = CopyBytes(m_Data, Advance(p, 2, end), length, end);
+}
+
+CMidiFixedMetaEvent::CMidiFixedMetaEvent(BYTE metaType, int kind, BYTE length, BYTE d1, BYTE d2, BYTE d3, BYTE d4,
+                                         BYTE d5)
+    : m_bLength(length), m_Data{d1, d2, d3, d4, d5}
+{
+    m_bStatus = 0xFF;
+    SetMeta(metaType, kind);
+}
+
+void CMidiFixedMetaEvent::Write(FILE* stream)
+{
+    if (!stream)
+        return;
+    BYTE head[3] = {m_bStatus, m_bMetaType, m_bLength};
+    fwrite(head, 1, sizeof(head), stream);
+    if (m_bLength)
+        fwrite(m_Data, 1, m_bLength, stream);
+}
 
 // ---- Start Of Track -------------------------------------------------------
 
-CMidiStartOfTrack::CMidiStartOfTrack(BYTE status, const BYTE* p, const BYTE* end) : m_bLength(1)
+CMidiStartOfTrack::CMidiStartOfTrack(BYTE status, const BYTE* p, const BYTE* end)
+    : CMidiFixedMetaEvent(0x21, MIDI_KIND_START_OF_TRACK, 1, status, p, end)
 {
-    m_bStatus = status;
-    SetMeta(0x21, MIDI_KIND_START_OF_TRACK);
-    m_pNextData = CopyBytes(m_Data, Advance(p, 2, end), sizeof(m_Data), end);
 }
 
-CMidiStartOfTrack::CMidiStartOfTrack(BYTE port) : m_bLength(1), m_Data{port}
-{
-    m_bStatus = 0xFF;
-    SetMeta(0x21, MIDI_KIND_START_OF_TRACK);
-}
+CMidiStartOfTrack::CMidiStartOfTrack(BYTE port) : CMidiFixedMetaEvent(0x21, MIDI_KIND_START_OF_TRACK, 1, port) {}
 
 CMidiStartOfTrack::~CMidiStartOfTrack() {}
-
-void CMidiStartOfTrack::FreeData() {}
 
 void CMidiStartOfTrack::Print(FILE* stream)
 {
     if (stream)
         fprintf(stream, "%s - Port: %d\n", GetName(), m_Data[0]);
-}
-
-void CMidiStartOfTrack::Write(FILE* stream)
-{
-    if (stream)
-        WriteMeta(stream, m_bLength, m_Data);
 }
 
 const char* CMidiStartOfTrack::GetName() const
@@ -63,33 +77,19 @@ const char* CMidiStartOfTrack20::GetName() const
 
 // ---- End Of Track ---------------------------------------------------------
 
-CMidiEndOfTrack::CMidiEndOfTrack(BYTE status, const BYTE* p, const BYTE* end) : m_bLength(0)
+CMidiEndOfTrack::CMidiEndOfTrack(BYTE status, const BYTE* p, const BYTE* end)
+    : CMidiFixedMetaEvent(0x2F, MIDI_KIND_END_OF_TRACK, 0, status, p, end)
 {
-    m_bStatus = status;
-    SetMeta(0x2F, MIDI_KIND_END_OF_TRACK);
-    m_pNextData = Advance(p, 2, end);
 }
 
-CMidiEndOfTrack::CMidiEndOfTrack() : m_bLength(0)
-{
-    m_bStatus = 0xFF;
-    SetMeta(0x2F, MIDI_KIND_END_OF_TRACK);
-}
+CMidiEndOfTrack::CMidiEndOfTrack() : CMidiFixedMetaEvent(0x2F, MIDI_KIND_END_OF_TRACK, 0) {}
 
 CMidiEndOfTrack::~CMidiEndOfTrack() {}
-
-void CMidiEndOfTrack::FreeData() {}
 
 void CMidiEndOfTrack::Print(FILE* stream)
 {
     if (stream)
         fprintf(stream, "%s\n", GetName());
-}
-
-void CMidiEndOfTrack::Write(FILE* stream)
-{
-    if (stream)
-        WriteMeta(stream, m_bLength, nullptr);
 }
 
 const char* CMidiEndOfTrack::GetName() const
@@ -99,33 +99,22 @@ const char* CMidiEndOfTrack::GetName() const
 
 // ---- Set Tempo ------------------------------------------------------------
 
-CMidiSetTempo::CMidiSetTempo(BYTE status, const BYTE* p, const BYTE* end) : m_bLength(3)
+CMidiSetTempo::CMidiSetTempo(BYTE status, const BYTE* p, const BYTE* end)
+    : CMidiFixedMetaEvent(0x51, MIDI_KIND_SET_TEMPO, 3, status, p, end)
 {
-    m_bStatus = status;
-    SetMeta(0x51, MIDI_KIND_SET_TEMPO);
-    m_pNextData = CopyBytes(m_Data, Advance(p, 2, end), sizeof(m_Data), end);
 }
 
-CMidiSetTempo::CMidiSetTempo(BYTE tempo1, BYTE tempo2, BYTE tempo3) : m_bLength(3), m_Data{tempo1, tempo2, tempo3}
+CMidiSetTempo::CMidiSetTempo(BYTE tempo1, BYTE tempo2, BYTE tempo3)
+    : CMidiFixedMetaEvent(0x51, MIDI_KIND_SET_TEMPO, 3, tempo1, tempo2, tempo3)
 {
-    m_bStatus = 0xFF;
-    SetMeta(0x51, MIDI_KIND_SET_TEMPO);
 }
 
 CMidiSetTempo::~CMidiSetTempo() {}
-
-void CMidiSetTempo::FreeData() {}
 
 void CMidiSetTempo::Print(FILE* stream)
 {
     if (stream)
         fprintf(stream, "%s - Values: %3d, %3d, %3d\n", GetName(), m_Data[0], m_Data[1], m_Data[2]);
-}
-
-void CMidiSetTempo::Write(FILE* stream)
-{
-    if (stream)
-        WriteMeta(stream, m_bLength, m_Data);
 }
 
 const char* CMidiSetTempo::GetName() const
@@ -135,35 +124,23 @@ const char* CMidiSetTempo::GetName() const
 
 // ---- Set SMPTE ------------------------------------------------------------
 
-CMidiSetSMPTE::CMidiSetSMPTE(BYTE status, const BYTE* p, const BYTE* end) : m_bLength(5)
+CMidiSetSMPTE::CMidiSetSMPTE(BYTE status, const BYTE* p, const BYTE* end)
+    : CMidiFixedMetaEvent(0x54, MIDI_KIND_SET_SMPTE, 5, status, p, end)
 {
-    m_bStatus = status;
-    SetMeta(0x54, MIDI_KIND_SET_SMPTE);
-    m_pNextData = CopyBytes(m_Data, Advance(p, 2, end), sizeof(m_Data), end);
 }
 
 CMidiSetSMPTE::CMidiSetSMPTE(BYTE hours, BYTE minutes, BYTE seconds, BYTE frames, BYTE hundredths)
-    : m_bLength(5), m_Data{hours, minutes, seconds, frames, hundredths}
+    : CMidiFixedMetaEvent(0x54, MIDI_KIND_SET_SMPTE, 5, hours, minutes, seconds, frames, hundredths)
 {
-    m_bStatus = 0xFF;
-    SetMeta(0x54, MIDI_KIND_SET_SMPTE);
 }
 
 CMidiSetSMPTE::~CMidiSetSMPTE() {}
-
-void CMidiSetSMPTE::FreeData() {}
 
 void CMidiSetSMPTE::Print(FILE* stream)
 {
     if (stream)
         fprintf(stream, "%s - H: %d, M: %d, S: %d, F: %d, %d\n", GetName(), m_Data[0], m_Data[1], m_Data[2],
                 m_Data[3], m_Data[4]);
-}
-
-void CMidiSetSMPTE::Write(FILE* stream)
-{
-    if (stream)
-        WriteMeta(stream, m_bLength, m_Data);
 }
 
 const char* CMidiSetSMPTE::GetName() const
@@ -173,34 +150,23 @@ const char* CMidiSetSMPTE::GetName() const
 
 // ---- Time Signature -------------------------------------------------------
 
-CMidiTimeSignature::CMidiTimeSignature(BYTE status, const BYTE* p, const BYTE* end) : m_bLength(4)
+CMidiTimeSignature::CMidiTimeSignature(BYTE status, const BYTE* p, const BYTE* end)
+    : CMidiFixedMetaEvent(0x58, MIDI_KIND_TIME_SIGNATURE, 4, status, p, end)
 {
-    m_bStatus = status;
-    SetMeta(0x58, MIDI_KIND_TIME_SIGNATURE);
-    m_pNextData = CopyBytes(m_Data, Advance(p, 2, end), sizeof(m_Data), end);
 }
 
-CMidiTimeSignature::CMidiTimeSignature(BYTE nn, BYTE dd, BYTE cc, BYTE bb) : m_bLength(4), m_Data{nn, dd, cc, bb}
+CMidiTimeSignature::CMidiTimeSignature(BYTE nn, BYTE dd, BYTE cc, BYTE bb)
+    : CMidiFixedMetaEvent(0x58, MIDI_KIND_TIME_SIGNATURE, 4, nn, dd, cc, bb)
 {
-    m_bStatus = 0xFF;
-    SetMeta(0x58, MIDI_KIND_TIME_SIGNATURE);
 }
 
 CMidiTimeSignature::~CMidiTimeSignature() {}
-
-void CMidiTimeSignature::FreeData() {}
 
 void CMidiTimeSignature::Print(FILE* stream)
 {
     if (stream)
         fprintf(stream, "%s - NN: %2d, DD: %2d, CC: %2d, BB: %2d\n", GetName(), m_Data[0], m_Data[1], m_Data[2],
                 m_Data[3]);
-}
-
-void CMidiTimeSignature::Write(FILE* stream)
-{
-    if (stream)
-        WriteMeta(stream, m_bLength, m_Data);
 }
 
 const char* CMidiTimeSignature::GetName() const
@@ -210,33 +176,22 @@ const char* CMidiTimeSignature::GetName() const
 
 // ---- Key Signature --------------------------------------------------------
 
-CMidiKeySignature::CMidiKeySignature(BYTE status, const BYTE* p, const BYTE* end) : m_bLength(2)
+CMidiKeySignature::CMidiKeySignature(BYTE status, const BYTE* p, const BYTE* end)
+    : CMidiFixedMetaEvent(0x59, MIDI_KIND_KEY_SIGNATURE, 2, status, p, end)
 {
-    m_bStatus = status;
-    SetMeta(0x59, MIDI_KIND_KEY_SIGNATURE);
-    m_pNextData = CopyBytes(m_Data, Advance(p, 2, end), sizeof(m_Data), end);
 }
 
-CMidiKeySignature::CMidiKeySignature(BYTE sf, BYTE mi) : m_bLength(2), m_Data{sf, mi}
+CMidiKeySignature::CMidiKeySignature(BYTE sf, BYTE mi)
+    : CMidiFixedMetaEvent(0x59, MIDI_KIND_KEY_SIGNATURE, 2, sf, mi)
 {
-    m_bStatus = 0xFF;
-    SetMeta(0x59, MIDI_KIND_KEY_SIGNATURE);
 }
 
 CMidiKeySignature::~CMidiKeySignature() {}
-
-void CMidiKeySignature::FreeData() {}
 
 void CMidiKeySignature::Print(FILE* stream)
 {
     if (stream)
         fprintf(stream, "%s - Sf: %d, Mi: %d\n", GetName(), m_Data[0], m_Data[1]);
-}
-
-void CMidiKeySignature::Write(FILE* stream)
-{
-    if (stream)
-        WriteMeta(stream, m_bLength, m_Data);
 }
 
 const char* CMidiKeySignature::GetName() const
