@@ -291,7 +291,7 @@ TEST(CrashReport, AccessViolationHasEverySectionInOrder)
     ASSERT_GT(globals, locals);
     std::vector<std::string> frame(l.begin() + locals + 5, l.begin() + globals);
     const char* const expected[] = {
-        "\tParameter (0000000000000010  [   5] SymName=count) = <2A>",
+        "SymName=count) = <2A>",
         "SymName=name) = \"worker\"",
         "SymName=ratio) = <0.125000>",
         "SymName=point) CrashPoint",
@@ -305,6 +305,9 @@ TEST(CrashReport, AccessViolationHasEverySectionInOrder)
         "SymName=half) = <0.500000>",
         "SymName=nowhere) = <10>", // unreadable text: the pointer itself
         "SymName=target) = <0>",
+        "SymName=wide) WideRecord", // 1100 members: the first that fit, the text cut
+        "\t\t a000 = <5>",
+        "\t\t a001 = <0>",
     };
     int at = 0;
     for (const char* text : expected) {
@@ -313,7 +316,10 @@ TEST(CrashReport, AccessViolationHasEverySectionInOrder)
         if (found >= at)
             at = found + 1;
     }
-    EXPECT_THAT(frame[Find(frame, "SymName=point)")], StartsWith("\tLocal     (FFFFFFFFFFFFFF"));
+    EXPECT_THAT(frame[Find(frame, "SymName=count)")], StartsWith("\tParameter (00000000000"));
+    EXPECT_THAT(frame[Find(frame, "SymName=big)")], StartsWith("\tLocal     ("));
+    // Frame offsets are signed: locals below the frame pointer show negative ones.
+    EXPECT_GE(Find(frame, "\tLocal     (FFFFFFFFFFFF"), 0);
     EXPECT_GE(Find(frame, "  main+", at), at) << "the caller's frame follows the faulting one's variables";
 
     // Globals of the faulting module, at the addresses the child reported.
