@@ -1,0 +1,9 @@
+// Playback and recording are not part of the fuzz build: their lists stay
+// empty and stopping has nothing to do.
+#include "MidiFile.h"
+#include "MidiRecorder.h"
+
+void CMidiFile::Stop() {}
+void CMidiFile::KillTimer() {}
+void CMidiFile::StopRecording() {}
+CMidiInputChunk::~CMidiInputChunk() {}
