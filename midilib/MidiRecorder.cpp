@@ -63,6 +63,22 @@ void CMidiInputChunk::AllocData(const MIDIHDR* received)
     m_DataHeader.dwBufferLength = length;
 }
 
+namespace {
+
+// Appends item (NULL when it could not be allocated) at the tail of the input list.
+void Link(CMidiInputChunk*& head, CMidiInputChunk*& tail, CMidiInputChunk* item)
+{
+    if (!item)
+        return;
+    if (tail)
+        tail->SetNext(item);
+    else
+        head = item;
+    tail = item;
+}
+
+} // namespace
+
 void CALLBACK MidiInProc(HMIDIIN, UINT message, DWORD_PTR instance, DWORD_PTR param1, DWORD_PTR param2)
 {
     CMidiFile* file = (CMidiFile*)instance;
@@ -189,14 +205,8 @@ void CMidiFile::OnInputData(DWORD message, DWORD timeStamp)
     if ((message & 0xF0) == 0xF0)
         return;
     LockRecord();
-    CMidiInputChunk* item = new (std::nothrow) CMidiInputChunk(0, m_pInputTail, NULL, timeStamp, message);
-    if (item) {
-        if (m_pInputTail)
-            m_pInputTail->SetNext(item);
-        else
-            m_pInputHead = item;
-        m_pInputTail = item;
-    }
+    Link(m_pInputHead, m_pInputTail,
+         new (std::nothrow) CMidiInputChunk(0, m_pInputTail, NULL, timeStamp, message));
     UnlockRecord();
 }
 
@@ -206,17 +216,9 @@ void CMidiFile::OnInputLongData(MIDIHDR* header, DWORD timeStamp)
         return;
     // Under the lock: StopRecording releases the buffer only while holding it.
     LockRecord();
-    if (header->lpData && header->dwBytesRecorded) {
-        CMidiInputChunk* item = new (std::nothrow)
-            CMidiInputChunk(MIDI_KIND_SYSTEM_EXCLUSIVE, m_pInputTail, NULL, timeStamp, header);
-        if (item) {
-            if (m_pInputTail)
-                m_pInputTail->SetNext(item);
-            else
-                m_pInputHead = item;
-            m_pInputTail = item;
-        }
-    }
+    if (header->lpData && header->dwBytesRecorded)
+        Link(m_pInputHead, m_pInputTail,
+             new (std::nothrow) CMidiInputChunk(MIDI_KIND_SYSTEM_EXCLUSIVE, m_pInputTail, NULL, timeStamp, header));
     UnlockRecord();
 }
 
