@@ -51,6 +51,8 @@ struct EventCase {
     BYTE data2;
 };
 
+void PrintTo(const EventCase& c, std::ostream* os) { *os << c.name; }
+
 class ParseEvent : public ::testing::TestWithParam<EventCase> {};
 
 } // namespace
@@ -141,6 +143,8 @@ struct CutCase {
     BYTE running;
     int kind;
 };
+
+void PrintTo(const CutCase& c, std::ostream* os) { *os << c.name; }
 
 class ParseCutEvent : public ::testing::TestWithParam<CutCase> {};
 
@@ -310,6 +314,8 @@ struct MusicalCase {
     WORD bar, beat, tick;
 };
 
+void PrintTo(const MusicalCase& c, std::ostream* os) { *os << c.name; }
+
 class MusicalTime : public ::testing::TestWithParam<MusicalCase> {};
 
 } // namespace
@@ -355,6 +361,8 @@ struct ClockCase {
     WORD h, m, s, ms;
     DWORD time;
 };
+
+void PrintTo(const ClockCase& c, std::ostream* os) { *os << c.name; }
 
 class ClockTime : public ::testing::TestWithParam<ClockCase> {};
 

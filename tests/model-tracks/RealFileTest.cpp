@@ -95,6 +95,8 @@ struct Tracks {
     }
 };
 
+void PrintTo(const FileExpectation& f, std::ostream* os) { *os << f.name; }
+
 class RealFile : public ::testing::TestWithParam<FileExpectation> {};
 
 std::string FileTestName(const ::testing::TestParamInfo<FileExpectation>& info)
