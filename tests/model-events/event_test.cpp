@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "GuardedImage.h"
 #include "MidiEvent.h"
 #include "stream_capture.h"
 
@@ -232,6 +233,25 @@ TEST(MidiEventTest, CutImagesReadNothingPastTheEnd)
             for (BYTE b : {e->GetData1(), e->GetData2(), e->GetData3(), e->GetData4(), e->GetData5()})
                 EXPECT_NE(poison, b);
             EXPECT_EQ(CutWritten(c, cut), written);
+        }
+    }
+}
+
+// The same cuts, each ending where an inaccessible page begins: a read past
+// the end crashes the test.
+TEST(MidiEventTest, CutImagesAgainstAGuardPage)
+{
+    for (const EventCase& c : Cases()) {
+        midi_test::GuardedImage image(c.file);
+        for (size_t cut = c.file.size(); cut >= 1; --cut) {
+            SCOPED_TRACE(testing::Message() << c.label << " cut at " << cut);
+            image.Assign(c.file.data(), cut);
+            std::unique_ptr<CMidiEvent> e(c.fromImage(image.begin(), image.end()));
+            EXPECT_LE(e->GetNextData(), image.end());
+            EXPECT_EQ(CutWritten(c, cut), Written(*e));
+            Printed(*e);
+            e->GetDescription();
+            e->GetLongMessage();
         }
     }
 }
