@@ -86,26 +86,28 @@ TEST(MidiFileChannel, SetDevicesTakeTheNumberMinusOne)
     EXPECT_EQ(-1, file.m_nInputDeviceIndex);
 }
 
+struct LockArgs {
+    CMidiFile* file;
+    volatile LONG* entered;
+};
+
+DWORD WINAPI TakePlayLock(void* p)
+{
+    LockArgs* a = (LockArgs*)p;
+    a->file->LockPlay();
+    InterlockedExchange(a->entered, 1);
+    a->file->UnlockPlay();
+    return 0;
+}
+
 TEST(MidiFileLock, ReentrantAndExcludesOtherThreads)
 {
     CMidiFile file;
     EXPECT_NE(0, file.LockPlay());
     EXPECT_NE(0, file.LockPlay());  // again on the same thread
     volatile LONG entered = 0;
-    struct Args {
-        CMidiFile* file;
-        volatile LONG* entered;
-    } args = {&file, &entered};
-    HANDLE thread = CreateThread(
-        nullptr, 0,
-        [](void* p) -> DWORD {
-            Args* a = (Args*)p;
-            a->file->LockPlay();
-            InterlockedExchange(a->entered, 1);
-            a->file->UnlockPlay();
-            return 0;
-        },
-        &args, 0, nullptr);
+    LockArgs args = {&file, &entered};
+    HANDLE thread = CreateThread(nullptr, 0, TakePlayLock, &args, 0, nullptr);
     Sleep(100);
     EXPECT_EQ(0, entered);
     EXPECT_NE(0, file.UnlockPlay());
