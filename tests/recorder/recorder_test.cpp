@@ -11,10 +11,11 @@
 #include <vector>
 
 #include "MidiFile.h"
+#include "MidiImage.h"
 #include "MidiRecorder.h"
 #include "virtdev.h"
 
-using Bytes = std::vector<BYTE>;
+using namespace midi_test;
 using VirtDev::Call;
 using VirtDev::Kind;
 
@@ -30,21 +31,6 @@ std::string TempPath(const char* name)
     std::string path = std::string(dir) + name;
     DeleteFileA(path.c_str());
     return path;
-}
-
-Bytes ReadAll(const std::string& path)
-{
-    Bytes data;
-    HANDLE h = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING, 0, NULL);
-    if (h == INVALID_HANDLE_VALUE)
-        return data;
-    data.resize(GetFileSize(h, NULL));
-    DWORD read = 0;
-    if (!data.empty())
-        ReadFile(h, data.data(), (DWORD)data.size(), &read, NULL);
-    data.resize(read);
-    CloseHandle(h);
-    return data;
 }
 
 bool FileExists(const std::string& path)
@@ -78,28 +64,14 @@ size_t Succeeded(Kind kind)
     return n;
 }
 
-Bytes Concat(std::initializer_list<Bytes> parts)
-{
-    Bytes out;
-    for (const Bytes& p : parts)
-        out.insert(out.end(), p.begin(), p.end());
-    return out;
-}
-
-// "MTrk", big-endian length, events.
-Bytes Chunk(const Bytes& events)
-{
-    DWORD n = (DWORD)events.size();
-    return Concat({{'M', 'T', 'r', 'k', BYTE(n >> 24), BYTE(n >> 16), BYTE(n >> 8), BYTE(n)}, events});
-}
-
 const Bytes kTempo = {0x00, 0xFF, 0x51, 0x03, 0x09, 0x27, 0xC0};
 const Bytes kEnd = {0x00, 0xFF, 0x2F, 0x00};
 const Bytes kStart = {0x00, 0xFF, 0x21, 0x01, 0x00};
 
-Bytes Header(BYTE format, BYTE tracks)
+// The header of a saved recording: division 632.
+Bytes Header(WORD format, WORD tracks)
 {
-    return {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, format, 0, tracks, 0x02, 0x78};
+    return HeaderChunk(format, tracks, 0x0278);
 }
 
 class RecorderTest : public ::testing::Test {
@@ -150,10 +122,10 @@ TEST_F(RecorderTest, SavedFileHoldsTheReceivedMessagesAtTheirTimeStamps)
     std::string path = TempPath("corvane_rec_full.mid");
     m_file.SaveRecording(path.c_str());
 
-    const Bytes expected = Concat({
+    const Bytes expected = Cat({
         Header(1, 2),
-        Chunk(Concat({kTempo, {0x81, 0x48, 0xF0, 0x05, 0x7E, 0x7F, 0x09, 0x01, 0xF7}, kEnd})),
-        Chunk(Concat({kStart,
+        TrackChunk(Cat({kTempo, {0x81, 0x48, 0xF0, 0x05, 0x7E, 0x7F, 0x09, 0x01, 0xF7}, kEnd})),
+        TrackChunk(Cat({kStart,
                       {0x87, 0x68, 0x90, 0x3C, 0x64},  // 1000
                       {0x83, 0x74, 0x80, 0x3C, 0x40},  // 1500
                       {0x64, 0x91, 0x3E, 0x00},        // 1600, velocity 0 as received
@@ -162,7 +134,7 @@ TEST_F(RecorderTest, SavedFileHoldsTheReceivedMessagesAtTheirTimeStamps)
                       {0x64, 0xBF, 0x07, 0x7F},        // 2000
                       kEnd})),
     });
-    Bytes saved = ReadAll(path);
+    Bytes saved = ReadFile(path);
     EXPECT_EQ(saved, expected) << "saved:    " << Hex(saved) << "\nexpected: " << Hex(expected);
     // For the independent reader (mido_check.py).
     char keep[MAX_PATH];
@@ -203,7 +175,7 @@ TEST_F(RecorderTest, NothingReceivedGivesFormatZeroWithOneTrack)
     m_file.StopRecording();
     std::string path = TempPath("corvane_rec_empty.mid");
     m_file.SaveRecording(path.c_str());
-    EXPECT_EQ(ReadAll(path), Concat({Header(0, 1), Chunk(Concat({kTempo, kEnd}))}));
+    EXPECT_EQ(ReadFile(path), Cat({Header(0, 1), TrackChunk(Cat({kTempo, kEnd}))}));
     // The recorder posts nothing to its window.
     MSG msg;
     EXPECT_FALSE(PeekMessageA(&msg, window, 0, 0, PM_REMOVE));
@@ -219,9 +191,9 @@ TEST_F(RecorderTest, ChannelMessagesOnlyGiveTwoTracks)
     m_file.StopRecording();
     std::string path = TempPath("corvane_rec_notes.mid");
     m_file.SaveRecording(path.c_str());
-    EXPECT_EQ(ReadAll(path), Concat({Header(1, 2), Chunk(Concat({kTempo, kEnd})),
-                                     Chunk(Concat({kStart, {0x00, 0x99, 0x40, 0x7F}, {0x81, 0x7A, 0x89, 0x40, 0x00},
-                                                   kEnd}))}));
+    const Bytes notes = {0x00, 0x99, 0x40, 0x7F, 0x81, 0x7A, 0x89, 0x40, 0x00};  // at 0 and 250
+    EXPECT_EQ(ReadFile(path), Cat({Header(1, 2), TrackChunk(Cat({kTempo, kEnd})),
+                                   TrackChunk(Cat({kStart, notes, kEnd}))}));
     DeleteFileA(path.c_str());
 }
 
@@ -242,7 +214,7 @@ TEST_F(RecorderTest, LongSystemExclusiveIsCutAtTheBuffer)
     // F0, length 1023, the 1023 bytes after F0 and no F7.
     Bytes event = {0x05, 0xF0, 0x87, 0x7F};
     event.insert(event.end(), big.begin() + 1, big.begin() + 1024);
-    EXPECT_EQ(ReadAll(path), Concat({Header(0, 1), Chunk(Concat({kTempo, event, kEnd}))}));
+    EXPECT_EQ(ReadFile(path), Cat({Header(0, 1), TrackChunk(Cat({kTempo, event, kEnd}))}));
     DeleteFileA(path.c_str());
 }
 
@@ -359,8 +331,8 @@ TEST_F(RecorderTest, AFailedSaveKeepsTheWholeRecording)
 
     std::string path = TempPath("corvane_rec_retry.mid");
     m_file.SaveRecording(path.c_str());
-    EXPECT_EQ(ReadAll(path), Concat({Header(1, 2), Chunk(Concat({kTempo, kEnd})),
-                                     Chunk(Concat({kStart, {0x87, 0x68, 0x90, 0x3C, 0x64}, kEnd}))}));
+    EXPECT_EQ(ReadFile(path), Cat({Header(1, 2), TrackChunk(Cat({kTempo, kEnd})),
+                                   TrackChunk(Cat({kStart, {0x87, 0x68, 0x90, 0x3C, 0x64}, kEnd}))}));
     DeleteFileA(path.c_str());
 }
 
@@ -373,8 +345,8 @@ TEST_F(RecorderTest, SecondSaveAddsOneMoreTempo)
     std::string path = TempPath("corvane_rec_twice.mid");
     m_file.SaveRecording(path.c_str());
     m_file.SaveRecording(path.c_str());
-    EXPECT_EQ(ReadAll(path),
-              Concat({Header(0, 1), Chunk(Concat({kTempo, {0x82, 0x2C, 0xF0, 0x02, 0x43, 0xF7},
+    EXPECT_EQ(ReadFile(path),
+              Cat({Header(0, 1), TrackChunk(Cat({kTempo, {0x82, 0x2C, 0xF0, 0x02, 0x43, 0xF7},
                                                   {0x00, 0xFF, 0x51, 0x03, 0x09, 0x27, 0xC0}, kEnd}))}));
     DeleteFileA(path.c_str());
 }
@@ -382,14 +354,14 @@ TEST_F(RecorderTest, SecondSaveAddsOneMoreTempo)
 TEST_F(RecorderTest, SaveOfAPieceReadFromAFileNormalisesIt)
 {
     // Two tracks, the second with a Start Of Track 0x20 and without an End Of Track.
-    const Bytes image = Concat({Header(1, 2), Chunk(Concat({kTempo, kEnd})),
-                                Chunk({0x00, 0xFF, 0x20, 0x01, 0x00, 0x10, 0x90, 0x40, 0x50})});
+    const Bytes image = Cat({Header(1, 2), TrackChunk(Cat({kTempo, kEnd})),
+                                TrackChunk({0x00, 0xFF, 0x20, 0x01, 0x00, 0x10, 0x90, 0x40, 0x50})});
     CMidiFile piece(image.data(), (int)image.size());
     std::string path = TempPath("corvane_rec_piece.mid");
     piece.SaveRecording(path.c_str());
-    EXPECT_EQ(ReadAll(path),
-              Concat({Header(1, 2), Chunk(Concat({kTempo, kTempo, kEnd})),
-                      Chunk(Concat({kStart, {0x10, 0x90, 0x40, 0x50}, kEnd}))}));
+    EXPECT_EQ(ReadFile(path),
+              Cat({Header(1, 2), TrackChunk(Cat({kTempo, kTempo, kEnd})),
+                   TrackChunk(Cat({kStart, {0x10, 0x90, 0x40, 0x50}, kEnd}))}));
     DeleteFileA(path.c_str());
 }
 
@@ -397,13 +369,13 @@ TEST_F(RecorderTest, SaveReadsBackIntoEmptyTracks)
 {
     // The empty middle chunk leaves slot 1 unused; the written file packs the
     // tracks, so slot 2 must not keep its events when the file is read back.
-    const Bytes image = Concat({Header(1, 3), Chunk(Concat({kTempo, kEnd})), Chunk({}),
-                                Chunk(Concat({kStart, {0x10, 0x90, 0x40, 0x50}, kEnd}))});
+    const Bytes image = Cat({Header(1, 3), TrackChunk(Cat({kTempo, kEnd})), TrackChunk({}),
+                                TrackChunk(Cat({kStart, {0x10, 0x90, 0x40, 0x50}, kEnd}))});
     CMidiFile piece(image.data(), (int)image.size());
     std::string path = TempPath("corvane_rec_gap.mid");
     piece.SaveRecording(path.c_str());
-    EXPECT_EQ(ReadAll(path), Concat({Header(1, 2), Chunk(Concat({kTempo, kTempo, kEnd})),
-                                     Chunk(Concat({kStart, {0x10, 0x90, 0x40, 0x50}, kEnd}))}));
+    EXPECT_EQ(ReadFile(path), Cat({Header(1, 2), TrackChunk(Cat({kTempo, kTempo, kEnd})),
+                                   TrackChunk(Cat({kStart, {0x10, 0x90, 0x40, 0x50}, kEnd}))}));
     EXPECT_STREQ(piece.m_pFileName, path.c_str());
     DeleteFileA(path.c_str());
 }
