@@ -76,7 +76,7 @@ PGET_MODULE_BASE_ROUTINE s_symGetModuleBase;
 // Report-time state. The filter lets one thread in at a time, so the buffers are
 // static: nothing large goes on a stack that may be nearly used up.
 volatile LONG s_busy;
-HANDLE s_faultThread; // the thread whose stack is walked
+void* s_faultFiber; // the faulting thread as a fiber, while the writer fiber runs
 bool s_unreadable; // a read of the described variable failed
 char s_writeBuffer[kWriteBufferSize];
 char s_description[kDescriptionSize];
@@ -159,19 +159,10 @@ LONG WINAPI VQExceptionHandler::TopLevelFilter(EXCEPTION_POINTERS* pointers)
                                FILE_ATTRIBUTE_NORMAL | FILE_FLAG_WRITE_THROUGH, nullptr);
     if (s_reportFile != INVALID_HANDLE_VALUE) {
         SetFilePointer(s_reportFile, 0, nullptr, FILE_BEGIN);
-        DuplicateHandle(s_process, GetCurrentThread(), s_process, &s_faultThread, 0, FALSE, DUPLICATE_SAME_ACCESS);
-        // After a stack overflow the symbol library has too little stack left:
-        // the report is then written on a thread of its own.
-        HANDLE writer = nullptr;
         if (pointers->ExceptionRecord->ExceptionCode == EXCEPTION_STACK_OVERFLOW)
-            writer = CreateThread(nullptr, 0, ReportThread, pointers, 0, nullptr);
-        if (writer) {
-            WaitForSingleObject(writer, INFINITE);
-            CloseHandle(writer);
-        } else {
+            WriteReportOnFreshStack(pointers);
+        else
             WriteReport(pointers);
-        }
-        CloseHandle(s_faultThread);
         CloseHandle(s_reportFile);
     }
     s_reportFile = nullptr;
@@ -181,10 +172,27 @@ LONG WINAPI VQExceptionHandler::TopLevelFilter(EXCEPTION_POINTERS* pointers)
     return result;
 }
 
-DWORD WINAPI VQExceptionHandler::ReportThread(void* pointers)
+// After a stack overflow the symbol library has too little stack left: the
+// report is written on a fiber of its own stack, on the same thread (a new
+// thread could wait forever for a loader lock that the faulting thread holds).
+void VQExceptionHandler::WriteReportOnFreshStack(EXCEPTION_POINTERS* pointers)
+{
+    s_faultFiber = ConvertThreadToFiber(nullptr); // fails on a thread that already is a fiber
+    void* writer = s_faultFiber ? CreateFiber(0, ReportFiber, pointers) : nullptr;
+    if (writer) {
+        SwitchToFiber(writer);
+        DeleteFiber(writer);
+    } else {
+        WriteReport(pointers);
+    }
+    if (s_faultFiber)
+        ConvertFiberToThread();
+}
+
+void WINAPI VQExceptionHandler::ReportFiber(void* pointers)
 {
     WriteReport(static_cast<EXCEPTION_POINTERS*>(pointers));
-    return 0;
+    SwitchToFiber(s_faultFiber);
 }
 
 void VQExceptionHandler::WriteReport(EXCEPTION_POINTERS* pointers)
@@ -267,7 +275,7 @@ void VQExceptionHandler::WalkStack(const CONTEXT* context, bool withVariables)
     if (!s_stackWalk || !s_symFunctionTableAccess || !s_symGetModuleBase)
         return;
 
-    while (s_stackWalk(kMachine, s_process, s_faultThread, &s_frame, &s_walkContext, nullptr,
+    while (s_stackWalk(kMachine, s_process, GetCurrentThread(), &s_frame, &s_walkContext, nullptr,
                        s_symFunctionTableAccess, s_symGetModuleBase, nullptr) &&
            s_frame.AddrFrame.Offset != 0) {
         DWORD_PTR pc = static_cast<DWORD_PTR>(s_frame.AddrPC.Offset);

@@ -16,7 +16,8 @@ public:
 
 private:
     static LONG WINAPI TopLevelFilter(EXCEPTION_POINTERS* pointers);
-    static DWORD WINAPI ReportThread(void* pointers);
+    static void WriteReportOnFreshStack(EXCEPTION_POINTERS* pointers);
+    static void WINAPI ReportFiber(void* pointers);
     static void WriteReport(EXCEPTION_POINTERS* pointers);
     static void WalkStack(const CONTEXT* context, bool withVariables);
     static BOOL CALLBACK EnumSymbolsCallback(PSYMBOL_INFO symbol, ULONG symbolSize, PVOID userContext);
