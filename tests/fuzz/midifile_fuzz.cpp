@@ -1,5 +1,7 @@
 // Any bytes as a file image: parse, compute, write, read back, write again.
-// The second write must give the bytes of the first.
+// The second write must give the bytes of the first; when the image ends
+// inside a delta time, the node there has no event and writes nothing, so
+// then the second write must be a fixed point instead.
 #include <unistd.h>
 
 #include <climits>
@@ -23,6 +25,24 @@ std::vector<BYTE> Slurp(const std::string& path)
         fclose(f);
     }
     return bytes;
+}
+
+bool HasNodeWithoutEvent(CMidiFile& file)
+{
+    for (int i = 0; i < file.m_nTrackSlots; i++)
+        for (CMidiList* node = file.m_Tracks[i].GetFirst(); node; node = node->GetNext())
+            if (!node->GetEvent())
+                return true;
+    return false;
+}
+
+void WriteAgain(const std::string& from, const std::string& to)
+{
+    CMidiFile file(from.c_str());
+    file.Compute();
+    file.Write(to.c_str());
+    if (file.IsError())
+        abort();
 }
 
 void Exercise(CMidiFile& file)
@@ -51,6 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static const std::string second = dir + "/midifile-fuzz-" + std::to_string(getpid()) + "-2.mid";
 
     std::vector<BYTE> written;
+    bool withoutEvent;
     {
         CMidiFile file(data, (int)size);
         Exercise(file);
@@ -58,6 +79,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (file.IsError())
             abort();
         written = Slurp(first);
+        withoutEvent = HasNodeWithoutEvent(file);
         // The recorder's edit passes on whatever was read.
         file.NormalizeTrackStarts();
         file.NormalizeTrackEnds();
@@ -69,8 +91,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (file.IsError())
             abort();
     }
+    const std::string* last = &second;
+    if (withoutEvent) {
+        written = Slurp(second);
+        WriteAgain(second, first);
+        last = &first;
+    }
     // Chunks of 16 MiB or more are not recognised when read back.
-    if (written.size() < (16u << 20) && Slurp(second) != written) {
+    if (written.size() < (16u << 20) && Slurp(*last) != written) {
         fprintf(stderr, "written file changed on a second read and write\n");
         abort();
     }

@@ -168,3 +168,30 @@ TEST(MidiFileRead, FileOf2GiBOrMoreStaysUnread)
 }
 
 } // namespace
+
+namespace {
+
+// Found by the fuzzer: the image ends inside the delta time of the only event.
+TEST(MidiFileWrite, ImageEndingInsideADeltaTime)
+{
+    const Bytes image = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 1, 0, 8, 0, 0xC0,
+                         'M', 'T', 'r', 'k', 0, 0, 0x4D, 0, 0x8F, 0x54};
+    CMidiFile file;
+    ParseGuarded(file, image);
+    file.Compute();
+    ASSERT_EQ(1, file.m_wTracksInUse);
+    ASSERT_NE(nullptr, file.m_Tracks[0].GetFirst());
+    EXPECT_EQ(nullptr, file.m_Tracks[0].GetFirst()->GetEvent());
+    std::string path = TempPath("cut-delta.mid");
+    file.Write(path.c_str());
+    EXPECT_TRUE(file.IsOk());
+    // The node without an event writes nothing: an empty chunk.
+    EXPECT_EQ((Bytes{'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0, 0xC0, 'M', 'T', 'r', 'k', 0, 0, 0, 0}),
+              ReadFile(path));
+    CMidiFile reread(path.c_str());
+    reread.Compute();
+    EXPECT_EQ(0, reread.m_wTracksInUse);
+    DeleteFileA(path.c_str());
+}
+
+} // namespace

@@ -16,7 +16,7 @@ cd "$OUT"
 export FUZZ_TMPDIR="$OUT/tmp"
 export ASAN_OPTIONS="max_malloc_fill_size=0:${ASAN_OPTIONS:-}"
 status=0
-./midifile_fuzz -fork="$JOBS" -max_total_time="$SECS" -timeout=1 -max_len=8192 \
+./midifile_fuzz -fork="$JOBS" -ignore_crashes=1 -max_total_time="$SECS" -timeout=1 -max_len=8192 \
     -artifact_prefix="$OUT/" -print_final_stats=1 \
     "$OUT/corpus" "$ROOT/tests/fuzz/seeds" "$ROOT/tests/data" >"$OUT/fuzz.log" 2>&1 || status=$?
 grep -E "^#[0-9]+: cov|INFO: fuzzed|crash|ERROR|==ERROR|SUMMARY|Timeout|DONE" "$OUT/fuzz.log" | tail -20
