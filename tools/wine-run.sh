@@ -8,7 +8,7 @@
 # drivers, for playing on the machine's real MIDI devices.
 set -u
 [ "${1:-}" = "--build-dir" ] || { echo "usage: $0 --build-dir DIR (program args... | --start | --stop)" >&2; exit 2; }
-STATE="$2/wine${CORVANE_PREFIX:+-$CORVANE_PREFIX}"
+STATE="$(cd "$2" && pwd)/wine${CORVANE_PREFIX:+-$CORVANE_PREFIX}"
 shift 2
 WINE64=/usr/lib/wine/wine64
 export WINEPREFIX="$STATE/prefix" WINEARCH=win64 WINEDEBUG=-all
