@@ -9,15 +9,17 @@ struct Item {
   std::vector<BYTE> bytes;
 };
 
+constexpr size_t kKinds = 64;  // above every Kind value
+static_assert(static_cast<size_t>(Kind::WaveClose) < kKinds, "a Kind beyond the counters");
+
 SRWLOCK g_lock = SRWLOCK_INIT;
 CONDITION_VARIABLE g_grown = CONDITION_VARIABLE_INIT;
 std::vector<Item> g_items;
+LONG g_perKind[kKinds];
 
 LONG CountLocked(int kind) {
   if (kind < 0) return static_cast<LONG>(g_items.size());
-  LONG n = 0;
-  for (const Item& it : g_items) n += it.raw.kind == static_cast<uint32_t>(kind);
-  return n;
+  return static_cast<size_t>(kind) < kKinds ? g_perKind[kind] : 0;
 }
 
 }  // namespace
@@ -52,6 +54,7 @@ void Log(const Record& r) {
     it.bytes.assign(b, b + it.raw.stored);
   }
   AcquireSRWLockExclusive(&g_lock);
+  ++g_perKind[it.raw.kind % kKinds];
   g_items.push_back(std::move(it));
   ReleaseSRWLockExclusive(&g_lock);
   WakeAllConditionVariable(&g_grown);
@@ -86,6 +89,7 @@ BOOL virt_entry(LONG index, VirtDev::RawEntry* out, BYTE* bytes, DWORD capacity)
 void virt_clear() {
   AcquireSRWLockExclusive(&g_lock);
   g_items.clear();
+  for (LONG& n : g_perKind) n = 0;
   ReleaseSRWLockExclusive(&g_lock);
 }
 
