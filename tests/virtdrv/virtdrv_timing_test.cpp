@@ -111,6 +111,33 @@ INSTANTIATE_TEST_SUITE_P(Modes, LateCompletion,
                                            LateCase{"Delay80ms", LongMode::Delay, 80, 6, 80.0}),
                          [](const ::testing::TestParamInfo<LateCase>& i) { return i.param.name; });
 
+TEST_F(VirtDrvTiming, ResetReturnsPendingLongMessagesOnceOnTheCallersThread) {
+  VirtDev::SetLongMode(LongMode::Delay, 150);
+  CallbackLog cb;
+  HMIDIOUT h = nullptr;
+  ASSERT_EQ(MMSYSERR_NOERROR, midiOutOpen(&h, 0, reinterpret_cast<DWORD_PTR>(&CallbackLog::Proc), cb.Instance(),
+                                          CALLBACK_FUNCTION));
+  BYTE sx[] = {0xF0, 0x01, 0xF7};
+  MIDIHDR hdr[2] = {};
+  for (MIDIHDR& x : hdr) {
+    x.lpData = reinterpret_cast<LPSTR>(sx);
+    x.dwBufferLength = sizeof sx;
+    midiOutPrepareHeader(h, &x, sizeof x);
+    ASSERT_EQ(MMSYSERR_NOERROR, midiOutLongMsg(h, &x, sizeof x));
+  }
+  ASSERT_EQ(MMSYSERR_NOERROR, midiOutReset(h));
+  const auto done = cb.Of(MOM_DONE);
+  ASSERT_EQ(2u, done.size());
+  EXPECT_EQ(reinterpret_cast<DWORD_PTR>(&hdr[0]), done[0].p1);
+  EXPECT_EQ(GetCurrentThreadId(), done[1].thread);
+  EXPECT_FALSE(cb.Wait(MOM_DONE, 3, 300));
+  const auto logged = VirtDev::Events(Kind::OutLongDone);
+  ASSERT_EQ(2u, logged.size());
+  EXPECT_EQ(1u, logged[1].msg);
+  for (MIDIHDR& x : hdr) EXPECT_EQ(MMSYSERR_NOERROR, midiOutUnprepareHeader(h, &x, sizeof x));
+  EXPECT_EQ(MMSYSERR_NOERROR, midiOutClose(h));
+}
+
 TEST_F(VirtDrvTiming, LongModeChangesAtRunTime) {
   CallbackLog cb;
   HMIDIOUT h = nullptr;
