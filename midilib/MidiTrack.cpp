@@ -81,6 +81,7 @@ const BYTE* CMidiTrack::Parse(int index, const BYTE* position)
 {
     Clear();
     ResetTiming();
+    // Fewer than 8 bytes left: no chunk; the end of the image is returned.
     if (m_nRemaining < 0)
         return m_nRemaining > -8 ? position + (m_nRemaining + 8) : position;
     const BYTE* end = position + m_nRemaining + 8;
