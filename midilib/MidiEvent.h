@@ -54,6 +54,7 @@ protected:
         m_bMetaType = metaType;
         m_nKind = kind;
     }
+
     DWORD m_dwShortMessage;
     BYTE m_bStatus;
     BYTE m_bMetaType;
