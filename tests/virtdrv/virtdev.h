@@ -31,7 +31,12 @@
 //   injected close failure). Long message on an
 //   unprepared header: MIDIERR_UNPREPARED; unprepare while queued: MIDIERR_STILLPLAYING.
 // - midiOutReset returns every queued long message (MOM_DONE each, MHDR_DONE set).
-//   Long messages of one device complete in order.
+//   Long messages of one device complete in order. A MOM_DONE that the driver's thread
+//   is delivering while midiOutReset or midiOutClose runs is not waited for: it can
+//   arrive after them (as with drivers that call back from a thread of their own).
+// - A notice is logged just before its callback runs (OutOpen before MOM_OPEN,
+//   OutLongDone before MOM_DONE, InData before MIM_DATA, ...): to see the callback's
+//   effects, wait on the client's side.
 // - midiInReset returns every queued buffer with MIM_LONGDATA and 0 bytes recorded.
 // - Input time stamps are ms since midiInStart unless the test gives one.
 // Everything above is logged, failed calls included (with their result); capability
