@@ -195,3 +195,22 @@ TEST(MidiFileWrite, ImageEndingInsideADeltaTime)
 }
 
 } // namespace
+
+namespace {
+
+// Run by the ctest entry midifile_full_disk under a file size limit of 8 KiB
+// (ulimit -f), which makes writes past it fail as on a full disk.
+TEST(MidiFileFullDisk, WriteFailsAndRemovesThePartialFile)
+{
+    if (!getenv("CORVANE_FILE_SIZE_LIMITED"))
+        GTEST_SKIP() << "needs the file size limit of the midifile_full_disk test";
+    CMidiFile file(DataFile("usr_share_doc_playmidi_examples_gmstriving.mid").c_str());
+    ASSERT_TRUE(file.IsOk());
+    std::string path = TempPath("full-disk.mid");
+    file.Write(path.c_str());
+    EXPECT_TRUE(file.IsError());
+    EXPECT_STRNE("", file.GetErrorText());
+    EXPECT_FALSE(Exists(path));
+}
+
+} // namespace
