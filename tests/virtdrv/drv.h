@@ -46,6 +46,9 @@ void Log(const Record& r);
 MMRESULT Injected(Call call, UINT device);
 LongMode CurrentLongMode(DWORD* delayMs);
 
+// MODM_/MIDM_PREPARE and UNPREPARE: flags of the header, logged as `kind`.
+MMRESULT PrepareHeader(UINT device, MIDIHDR* h, bool prepare, Call call, Kind kind);
+
 // The client's callback as given at open time.
 struct Client {
   MIDIOPENDESC desc{};

@@ -1,4 +1,5 @@
-// Device set from the environment, injected failures and the long-message mode.
+// Device set from the environment, injected failures, the long-message mode and
+// what the MIDI input and output devices share.
 #include "drv.h"
 
 #include <stdlib.h>
@@ -99,6 +100,15 @@ LongMode CurrentLongMode(DWORD* delayMs) {
   *delayMs = g_longDelay;
   ReleaseSRWLockShared(&g_lock);
   return m;
+}
+
+MMRESULT PrepareHeader(UINT device, MIDIHDR* h, bool prepare, Call call, Kind kind) {
+  MMRESULT r = Injected(call, device);
+  if (!r && !h) r = MMSYSERR_INVALPARAM;
+  if (!r && !prepare && (h->dwFlags & MHDR_INQUEUE)) r = MIDIERR_STILLPLAYING;
+  Log({kind, device, 0, r, h, 0, h ? h->dwBufferLength : 0});
+  if (!r) h->dwFlags = prepare ? (h->dwFlags | MHDR_PREPARED) & ~MHDR_DONE : h->dwFlags & ~MHDR_PREPARED;
+  return r;
 }
 
 void Client::Notify(UINT msg, DWORD_PTR p1, DWORD_PTR p2) const {

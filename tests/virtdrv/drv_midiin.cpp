@@ -116,15 +116,6 @@ MMRESULT Reset(UINT dev) {
   return r;
 }
 
-MMRESULT Prepare(UINT dev, MIDIHDR* h, bool prepare) {
-  MMRESULT r = Injected(prepare ? Call::InPrepare : Call::InUnprepare, dev);
-  if (!r && !h) r = MMSYSERR_INVALPARAM;
-  if (!r && !prepare && (h->dwFlags & MHDR_INQUEUE)) r = MIDIERR_STILLPLAYING;
-  Log({prepare ? Kind::InPrepare : Kind::InUnprepare, dev, 0, r, h, 0, h ? h->dwBufferLength : 0});
-  if (!r) h->dwFlags = prepare ? (h->dwFlags | MHDR_PREPARED) & ~MHDR_DONE : h->dwFlags & ~MHDR_PREPARED;
-  return r;
-}
-
 MMRESULT Caps(UINT dev, MIDIINCAPSW* out, DWORD_PTR size) {
   MMRESULT r = Injected(Call::InCaps, dev);
   if (r) return r;
@@ -174,9 +165,9 @@ extern "C" DWORD WINAPI midMessage(UINT dev, UINT msg, DWORD_PTR user, DWORD_PTR
     case MIDM_CLOSE:
       return Close(dev);
     case MIDM_PREPARE:
-      return Prepare(dev, h, true);
+      return PrepareHeader(dev, h, true, Call::InPrepare, Kind::InPrepare);
     case MIDM_UNPREPARE:
-      return Prepare(dev, h, false);
+      return PrepareHeader(dev, h, false, Call::InUnprepare, Kind::InUnprepare);
     case MIDM_ADDBUFFER:
       return AddBuffer(dev, h);
     case MIDM_START:

@@ -170,23 +170,6 @@ MMRESULT Reset(UINT dev) {
   return r;
 }
 
-MMRESULT Prepare(UINT dev, MIDIHDR* h) {
-  MMRESULT r = Injected(Call::OutPrepare, dev);
-  if (!r && !h) r = MMSYSERR_INVALPARAM;
-  Log({Kind::OutPrepare, dev, 0, r, h, 0, h ? h->dwBufferLength : 0});
-  if (!r) h->dwFlags = (h->dwFlags | MHDR_PREPARED) & ~MHDR_DONE;
-  return r;
-}
-
-MMRESULT Unprepare(UINT dev, MIDIHDR* h) {
-  MMRESULT r = Injected(Call::OutUnprepare, dev);
-  if (!r && !h) r = MMSYSERR_INVALPARAM;
-  if (!r && (h->dwFlags & MHDR_INQUEUE)) r = MIDIERR_STILLPLAYING;
-  Log({Kind::OutUnprepare, dev, 0, r, h, 0, h ? h->dwBufferLength : 0});
-  if (!r) h->dwFlags &= ~MHDR_PREPARED;
-  return r;
-}
-
 MMRESULT Caps(UINT dev, MIDIOUTCAPSW* out, DWORD_PTR size) {
   MMRESULT r = Injected(Call::OutCaps, dev);
   if (r) return r;
@@ -240,9 +223,9 @@ extern "C" DWORD WINAPI modMessage(UINT dev, UINT msg, DWORD_PTR user, DWORD_PTR
     case MODM_LONGDATA:
       return LongData(dev, h);
     case MODM_PREPARE:
-      return Prepare(dev, h);
+      return PrepareHeader(dev, h, true, Call::OutPrepare, Kind::OutPrepare);
     case MODM_UNPREPARE:
-      return Unprepare(dev, h);
+      return PrepareHeader(dev, h, false, Call::OutUnprepare, Kind::OutUnprepare);
     case MODM_RESET:
       return Reset(dev);
     case MODM_GETVOLUME:

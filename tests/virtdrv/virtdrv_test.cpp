@@ -37,6 +37,27 @@ HMIDIIN OpenIn(CallbackLog& log) {
 
 BYTE kSysEx[] = {0xF0, 0x7E, 0x7F, 0x09, 0x01, 0xF7};
 
+MIDIHDR SysExHeader() {
+  MIDIHDR h{};
+  h.lpData = reinterpret_cast<LPSTR>(kSysEx);
+  h.dwBufferLength = sizeof kSysEx;
+  return h;
+}
+
+// Input buffers of `size` bytes, prepared and queued on the device.
+struct InputBuffers {
+  InputBuffers(HMIDIIN h, size_t count, DWORD size) : data(count * size), hdr(count) {
+    for (size_t i = 0; i < count; ++i) {
+      hdr[i].lpData = &data[i * size];
+      hdr[i].dwBufferLength = size;
+      EXPECT_EQ(MMSYSERR_NOERROR, midiInPrepareHeader(h, &hdr[i], sizeof hdr[i]));
+      EXPECT_EQ(MMSYSERR_NOERROR, midiInAddBuffer(h, &hdr[i], sizeof hdr[i]));
+    }
+  }
+  std::vector<char> data;
+  std::vector<MIDIHDR> hdr;
+};
+
 TEST_F(VirtDrv, DefaultDeviceSetIsOnePortOutAndOneIn) {
   ASSERT_EQ(1u, midiOutGetNumDevs());
   MIDIOUTCAPSA oc{};
@@ -105,9 +126,7 @@ TEST_F(VirtDrv, ShortMessagesAreLoggedInOrderWithTimeAndThread) {
 TEST_F(VirtDrv, ImmediateLongMessageIsDoneInsideTheCall) {
   CallbackLog cb;
   HMIDIOUT h = OpenOut(cb);
-  MIDIHDR hdr{};
-  hdr.lpData = reinterpret_cast<LPSTR>(kSysEx);
-  hdr.dwBufferLength = sizeof kSysEx;
+  MIDIHDR hdr = SysExHeader();
   ASSERT_EQ(MMSYSERR_NOERROR, midiOutPrepareHeader(h, &hdr, sizeof hdr));
   EXPECT_TRUE(hdr.dwFlags & MHDR_PREPARED);
   ASSERT_EQ(MMSYSERR_NOERROR, midiOutLongMsg(h, &hdr, sizeof hdr));
@@ -134,9 +153,7 @@ TEST_F(VirtDrv, NeverCompletedLongMessageComesBackOnlyByReset) {
   VirtDev::SetLongMode(LongMode::Never);
   CallbackLog cb;
   HMIDIOUT h = OpenOut(cb);
-  MIDIHDR hdr{};
-  hdr.lpData = reinterpret_cast<LPSTR>(kSysEx);
-  hdr.dwBufferLength = sizeof kSysEx;
+  MIDIHDR hdr = SysExHeader();
   ASSERT_EQ(MMSYSERR_NOERROR, midiOutPrepareHeader(h, &hdr, sizeof hdr));
   ASSERT_EQ(MMSYSERR_NOERROR, midiOutLongMsg(h, &hdr, sizeof hdr));
   EXPECT_FALSE(cb.Wait(MOM_DONE, 1, 100));
@@ -161,9 +178,7 @@ TEST_F(VirtDrv, CloseWithQueuedBuffersIsRefusedAndTheDeviceStaysTaken) {
   VirtDev::SetLongMode(LongMode::Never);
   CallbackLog cb;
   HMIDIOUT out = OpenOut(cb);
-  MIDIHDR oh{};
-  oh.lpData = reinterpret_cast<LPSTR>(kSysEx);
-  oh.dwBufferLength = sizeof kSysEx;
+  MIDIHDR oh = SysExHeader();
   ASSERT_EQ(MMSYSERR_NOERROR, midiOutPrepareHeader(out, &oh, sizeof oh));
   ASSERT_EQ(MMSYSERR_NOERROR, midiOutLongMsg(out, &oh, sizeof oh));
   EXPECT_EQ(MIDIERR_STILLPLAYING, midiOutClose(out));
@@ -172,12 +187,7 @@ TEST_F(VirtDrv, CloseWithQueuedBuffersIsRefusedAndTheDeviceStaysTaken) {
   EXPECT_EQ(MMSYSERR_ALLOCATED, midiOutOpen(&again, 0, 0, 0, CALLBACK_NULL));
 
   HMIDIIN in = OpenIn(cb);
-  char buf[8];
-  MIDIHDR ih{};
-  ih.lpData = buf;
-  ih.dwBufferLength = sizeof buf;
-  ASSERT_EQ(MMSYSERR_NOERROR, midiInPrepareHeader(in, &ih, sizeof ih));
-  ASSERT_EQ(MMSYSERR_NOERROR, midiInAddBuffer(in, &ih, sizeof ih));
+  InputBuffers queued(in, 1, 8);
   EXPECT_EQ(MIDIERR_STILLPLAYING, midiInClose(in));
   EXPECT_EQ(0u, cb.Count(MIM_CLOSE));
   const auto closes = VirtDev::Events(Kind::InClose);
@@ -188,9 +198,7 @@ TEST_F(VirtDrv, CloseWithQueuedBuffersIsRefusedAndTheDeviceStaysTaken) {
 TEST_F(VirtDrv, LongMessageNeedsAPreparedHeader) {
   CallbackLog cb;
   HMIDIOUT h = OpenOut(cb);
-  MIDIHDR hdr{};
-  hdr.lpData = reinterpret_cast<LPSTR>(kSysEx);
-  hdr.dwBufferLength = sizeof kSysEx;
+  MIDIHDR hdr = SysExHeader();
   EXPECT_EQ(MIDIERR_UNPREPARED, midiOutLongMsg(h, &hdr, sizeof hdr));
   EXPECT_EQ(0u, cb.Count(MOM_DONE));
   const auto longs = VirtDev::Events(Kind::OutLong);
@@ -220,9 +228,7 @@ std::vector<FailCase> FailCases() {
                                        CALLBACK_FUNCTION); };
   auto outHeader = [openOut] {
     openOut();
-    hdr = MIDIHDR{};
-    hdr.lpData = reinterpret_cast<LPSTR>(kSysEx);
-    hdr.dwBufferLength = sizeof kSysEx;
+    hdr = SysExHeader();
   };
   auto inHeader = [openIn] {
     openIn();
@@ -320,14 +326,8 @@ TEST_F(VirtDrv, InjectedInputArrivesAtTheInputCallback) {
 TEST_F(VirtDrv, InjectedLongDataFillsTheQueuedBuffersInOrder) {
   CallbackLog cb;
   HMIDIIN h = OpenIn(cb);
-  char buf[2][8];
-  MIDIHDR hdr[2] = {};
-  for (int i = 0; i < 2; ++i) {
-    hdr[i].lpData = buf[i];
-    hdr[i].dwBufferLength = sizeof buf[i];
-    ASSERT_EQ(MMSYSERR_NOERROR, midiInPrepareHeader(h, &hdr[i], sizeof hdr[i]));
-    ASSERT_EQ(MMSYSERR_NOERROR, midiInAddBuffer(h, &hdr[i], sizeof hdr[i]));
-  }
+  InputBuffers in(h, 2, 8);
+  std::vector<MIDIHDR>& hdr = in.hdr;
   ASSERT_EQ(MMSYSERR_NOERROR, midiInStart(h));
   const BYTE sx[12] = {0xF0, 0x43, 0x10, 0x4C, 0x00, 0x00, 0x7E, 0x00, 0x01, 0x02, 0x03, 0xF7};
   ASSERT_EQ(MMSYSERR_NOERROR, VirtDev::InjectLong(0, sx, sizeof sx, 777));
@@ -351,14 +351,8 @@ TEST_F(VirtDrv, InjectedLongDataFillsTheQueuedBuffersInOrder) {
 TEST_F(VirtDrv, InputResetReturnsEveryQueuedBufferEmpty) {
   CallbackLog cb;
   HMIDIIN h = OpenIn(cb);
-  char buf[3][16];
-  MIDIHDR hdr[3] = {};
-  for (int i = 0; i < 3; ++i) {
-    hdr[i].lpData = buf[i];
-    hdr[i].dwBufferLength = sizeof buf[i];
-    ASSERT_EQ(MMSYSERR_NOERROR, midiInPrepareHeader(h, &hdr[i], sizeof hdr[i]));
-    ASSERT_EQ(MMSYSERR_NOERROR, midiInAddBuffer(h, &hdr[i], sizeof hdr[i]));
-  }
+  InputBuffers in(h, 3, 16);
+  std::vector<MIDIHDR>& hdr = in.hdr;
   ASSERT_EQ(MMSYSERR_NOERROR, midiInStart(h));
   EXPECT_EQ(MIDIERR_STILLPLAYING, midiInUnprepareHeader(h, &hdr[0], sizeof hdr[0]));
   ASSERT_EQ(MMSYSERR_NOERROR, midiInReset(h));
