@@ -44,6 +44,13 @@
 // gtest case runs in a process of its own).
 // Note: Wine's MIDI_MAPPER sends each SysEx and reset once per mapped channel: open
 // a device by id when counting messages.
+//
+// Use:
+//   ASSERT_TRUE(VirtDev::Available());
+//   VirtDev::SetLongMode(VirtDev::LongMode::Wire);
+//   ... code under test plays ...
+//   ASSERT_TRUE(VirtDev::WaitForEvents(VirtDev::Kind::OutClose, 1, 5000));
+//   for (const VirtDev::Entry& e : VirtDev::Events(VirtDev::Kind::OutShort)) ... e.msg, e.qpc ...
 #pragma once
 
 #include "virtdrv_abi.h"
