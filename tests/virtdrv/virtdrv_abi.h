@@ -40,6 +40,7 @@ enum class Call : uint32_t {
 enum class LongMode : uint32_t {
   Immediate,  // MOM_DONE inside midiOutLongMsg, on the caller's thread (the default)
   Wire,       // after 320 us a byte on the driver's thread, one message after the other per device
+              // (the driver's thread wakes to within about a millisecond)
   Delay,      // after the given delay on the driver's thread
   Never,      // only midiOutReset returns it
 };
