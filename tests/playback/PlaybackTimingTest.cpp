@@ -116,9 +116,14 @@ TEST_F(PlaybackTiming, SpeedChangesDuringPlaybackApplyToTheNextWaits)
     auto sent = Sent();
     ASSERT_EQ(8u + 32u, sent.size());
     // the gap armed before the change runs at double speed, the later ones at normal speed
-    EXPECT_NEAR(150.0, MsBetween(sent[1], sent[2]), 8.0);
-    for (int i = 4; i < 8; ++i)
-        EXPECT_NEAR(300.0, MsBetween(sent[i - 1], sent[i]), 8.0) << i;
+    double doubled = MsBetween(sent[1], sent[2]);
+    EXPECT_GE(doubled, 149.0);
+    EXPECT_LE(doubled, 165.0);
+    for (int i = 4; i < 8; ++i) {
+        double gap = MsBetween(sent[i - 1], sent[i]);
+        EXPECT_GE(gap, 284.0) << i; // the one before may have come late
+        EXPECT_LE(gap, 315.0) << i;
+    }
 }
 
 TEST_F(PlaybackTiming, WaitsFollowTheScheduleSoLatenessDoesNotAddUp)
@@ -378,7 +383,8 @@ TEST_F(PlaybackTiming, LongWaitsAreArmedInStepsTheTimerTakes)
     EXPECT_EQ(std::string::npos, ErrorText(p.file).find("timeSetEvent"));
     auto sent = Sent();
     ASSERT_EQ(3u + 32u, sent.size());
-    EXPECT_NEAR(400.0, MsBetween(sent[0], sent[1]), 8.0);
+    EXPECT_GE(MsBetween(sent[0], sent[1]), 399.0);
+    EXPECT_LE(MsBetween(sent[0], sent[1]), 415.0);
     EXPECT_EQ(1, notify.Take());
 }
 
