@@ -10,6 +10,7 @@ struct Item {
 };
 
 constexpr size_t kKinds = 64;  // above every Kind value
+constexpr size_t kReserve = 1 << 14;
 static_assert(static_cast<size_t>(Kind::WaveClose) < kKinds, "a Kind beyond the counters");
 
 SRWLOCK g_lock = SRWLOCK_INIT;
@@ -54,6 +55,7 @@ void Log(const Record& r) {
     it.bytes.assign(b, b + it.raw.stored);
   }
   AcquireSRWLockExclusive(&g_lock);
+  if (g_items.empty()) g_items.reserve(kReserve);  // no moves while a piece plays
   ++g_perKind[it.raw.kind % kKinds];
   g_items.push_back(std::move(it));
   ReleaseSRWLockExclusive(&g_lock);
