@@ -21,9 +21,14 @@ BOOL CTembrelDLLApp::InitInstance()
     return CWinApp::InitInstance();
 }
 
+// Runs inside FreeLibrary, under the loader lock. Stopping a wave that plays
+// waits for threads of the audio driver to end, and a thread cannot end while
+// that lock is held: the wave is left to the media control interface, which
+// calls no code of ours and closes it with the process.
 int CTembrelDLLApp::ExitInstance()
 {
-    DeleteAll();
+    m_pWave = NULL;
+    DeleteMidi();
     return CWinApp::ExitInstance();
 }
 
@@ -111,7 +116,8 @@ void CTembrelDLLApp::StartRecording(HWND notify, int device)
     m_pMidi = new (std::nothrow) CMidiFile();
     if (!m_pMidi)
         return;
-    m_pMidi->SetInputDevice(device);
+    // 0 and below all choose automatically; INT_MIN - 1 would overflow.
+    m_pMidi->SetInputDevice(device > 0 ? device : 0);
     m_pMidi->LLRecord(notify);
 }
 
