@@ -41,7 +41,12 @@ function(corvane_add_gtest name)
       list(APPEND props RUN_SERIAL TRUE)
     endif()
     if(T_ENVIRONMENT)
-      list(APPEND props ENVIRONMENT "${T_ENVIRONMENT}")
+      # Through the runner: a list-valued ENVIRONMENT would not survive test discovery.
+      set(emulator ${CMAKE_CROSSCOMPILING_EMULATOR})
+      foreach(var ${T_ENVIRONMENT})
+        list(APPEND emulator --env ${var})
+      endforeach()
+      set_property(TARGET ${name} PROPERTY CROSSCOMPILING_EMULATOR ${emulator})
     endif()
     gtest_discover_tests(${name}
       DISCOVERY_MODE PRE_TEST

@@ -1,6 +1,7 @@
 #!/bin/bash
 # Runs a Windows program under Wine for the tests of one build tree.
-#   wine-run.sh --build-dir DIR program.exe [args...]   run it (exit code passed through)
+#   wine-run.sh --build-dir DIR [--env VAR=value]... program.exe [args...]
+#                                                       run it (exit code passed through)
 #   wine-run.sh --build-dir DIR --start                 make sure prefix, Xvfb and wineserver are up
 #   wine-run.sh --build-dir DIR --stop                  stop the Xvfb and wineserver of the tree
 # One prefix per build tree (DIR/wine/prefix), made once with wineboot and reused.
@@ -10,6 +11,10 @@ set -u
 [ "${1:-}" = "--build-dir" ] || { echo "usage: $0 --build-dir DIR (program args... | --start | --stop)" >&2; exit 2; }
 STATE="$(cd "$2" && pwd)/wine${CORVANE_PREFIX:+-$CORVANE_PREFIX}"
 shift 2
+while [ "${1:-}" = "--env" ]; do
+    export "$2"
+    shift 2
+done
 WINE64=/usr/lib/wine/wine64
 export WINEPREFIX="$STATE/prefix" WINEARCH=win64 WINEDEBUG=-all
 # A crashing program must never start Wine's debugger (it can hang for minutes).
