@@ -50,6 +50,7 @@ function(corvane_add_gtest name)
     endif()
     gtest_discover_tests(${name}
       DISCOVERY_MODE PRE_TEST
+      NO_PRETTY_VALUES
       DISCOVERY_TIMEOUT 300
       PROPERTIES ${props})
   endif()
