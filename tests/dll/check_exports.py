@@ -2,9 +2,12 @@
 """Checks the export table of a built TembrelDLL.dll with objdump -p.
 
     check_exports.py OBJDUMP DLL [--optional]
+    check_exports.py OBJDUMP EXE --imports [--optional]
 
 Exactly the 25 plain names, numbered 1 to 25 in alphabetical order, and the
-module name "TembrelDLL.dll". With --optional a missing DLL is a skip (exit 77).
+module name "TembrelDLL.dll". With --imports: the program imports from
+TembrelDLL.dll by name exactly the 15 functions the player uses, each hinted at
+its ordinal. With --optional a missing file is a skip (exit 77).
 """
 import os
 import re
@@ -19,9 +22,26 @@ MidiSaveRecording MidiSetSpeed MidiSlide MidiStartRecording MidiStop MidiStopRec
 WaveObject WavePlayFile WaveStop""".split())
 
 
+PLAYER = {1, 2, 3, 4, 5, 6, 8, 9, 11, 14, 15, 16, 18, 19, 21}
+
+
+def objdump_text(objdump, path):
+    return subprocess.run([objdump, "-p", path], check=True, capture_output=True, text=True).stdout
+
+
+def imports(objdump, exe):
+    """[(hint, name)] that the program imports from TembrelDLL.dll."""
+    text = objdump_text(objdump, exe)
+    start = text.find("DLL Name: TembrelDLL.dll")
+    if start < 0:
+        sys.exit(f"FAIL {exe}: imports nothing from TembrelDLL.dll")
+    block = text[start:].split("\n\n")[0]
+    return [(int(hint), name) for hint, name in re.findall(r"^\s*[0-9a-fA-F]+\s+(\d+)\s+(\S+)\s*$", block, re.M)]
+
+
 def exports(objdump, dll):
     """(module name, ordinal base, address count, {ordinal: name}) from objdump -p."""
-    text = subprocess.run([objdump, "-p", dll], check=True, capture_output=True, text=True).stdout
+    text = objdump_text(objdump, dll)
     start = text.find("The Export Tables")
     if start < 0:
         sys.exit(f"{dll}: no export table")
@@ -43,6 +63,13 @@ def main():
             print(f"SKIP: {dll} is not built (build the i686 tree beside this one to check it)")
             sys.exit(77)
         sys.exit(f"FAIL: {dll} is not there")
+    if "--imports" in sys.argv:
+        expected = sorted((ordinal, NAMES[ordinal - 1]) for ordinal in PLAYER)
+        got = sorted(imports(objdump, dll))
+        if got != expected:
+            sys.exit(f"FAIL {dll}: imports {got}\n  instead of {expected}")
+        print(f"OK {dll}: the 15 imports of the player, by name")
+        return
     module, base, count, named = exports(objdump, dll)
     expected = {i + 1: name for i, name in enumerate(NAMES)}
     faults = []
