@@ -1,7 +1,8 @@
 // Peer benchmark: node's midi-file and @tonejs/midi reading the same files
 // from memory.
 //   node node_bench.js RUNS MIN_SECONDS GROUP=file[,file...] ...
-// Prints "midi-file GROUP parse_s - 0" and "tonejs GROUP parse_s parse_length_s length_ms".
+// Prints "midi-file GROUP parse_s - 0" and "tonejs GROUP parse_s parse_length_s length_ms"
+// (median seconds of one pass over the group). A pass longer than 20 s is run once.
 'use strict';
 const fs = require('fs');
 const { parseMidi } = require('midi-file');
@@ -43,6 +44,7 @@ for (const arg of process.argv.slice(4)) {
         t.push(s);
         length = l;
       }
+      if (p[p.length - 1] + (t.length ? t[t.length - 1] : 0) > 20) break;
     }
     const total = withLength ? median(t).toFixed(6) : '-';
     const ms = withLength && images.length === 1 ? Math.round(length * 1000) : 0;
