@@ -87,6 +87,11 @@ ULONGLONG NowUs()
 
 const char TimerErrorLine[] = "LLPlayTracks timeSetEvent error";
 
+// Typical lateness of the timer's callbacks in us (a running mean of samples
+// cut at 200 us): every wait is armed that much shorter. One timer serves the
+// process, so one figure does.
+LONG g_nLatenessUs = 0;
+
 // Wine's timer thread serves a timer armed from another thread (the caller's,
 // the driver's) only 20-50 ms late while no other timer is pending. A far
 // periodic timer that does nothing keeps it awake while any output is open.
@@ -193,6 +198,9 @@ void CMidiFile::OnTimer(UINT id)
         }
         return;
     }
+    LONGLONG late = (LONGLONG)(NowUs() - m_qwDueTime);
+    late = late < 0 ? 0 : late > 200 ? 200 : late;
+    g_nLatenessUs += LONG((late - g_nLatenessUs) / 16);
     if (m_pPreparedHeader) {
         // the driver has returned the long message: go on after it
         UnprepareLongMessage();
@@ -518,8 +526,9 @@ void CMidiFile::Schedule(int ms)
 BOOL CMidiFile::ArmTimer()
 {
     CTimerLock timer(this);
-    LONGLONG left = (LONGLONG)(m_qwDueTime - NowUs());
-    ULONGLONG wait = left > 1500 ? ((ULONGLONG)left + 500) / 1000 : 1;
+    // whole ms; a part from 0.7 ms on rounds up, so that no message comes much early
+    LONGLONG left = (LONGLONG)(m_qwDueTime - NowUs()) - g_nLatenessUs;
+    ULONGLONG wait = left > 1700 ? ((ULONGLONG)left + 300) / 1000 : 1;
     m_bTimerStep = wait > m_uTimerMax;
     if (m_bTimerStep)
         wait = m_uTimerMax;

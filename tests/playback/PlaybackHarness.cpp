@@ -116,10 +116,21 @@ std::vector<Expect> Oracle(const std::vector<Event>& events, const Rules& rules,
                 x.rel = t - anchorT;
                 x.anchor = anchor;
                 out.push_back(x);
-                // the driver's done, the callback's 250 ms, the timer's 1 ms: a new origin
                 anchor = out.size() - 1;
                 anchorT = t;
-                t += rules.longDoneMs + 250 + 1;
+                if (rules.withDone) {
+                    Expect done;
+                    done.done = true;
+                    done.rel = rules.longDoneMs;
+                    done.anchor = anchor;
+                    out.push_back(done);
+                    anchor = out.size() - 1;
+                    anchorT = t += rules.longDoneMs;
+                } else {
+                    t += rules.longDoneMs;
+                }
+                // the callback's 250 ms and the timer's 1 ms after the driver's done: a new origin
+                t += 250 + 1;
                 ++j;
                 if (j < n && delta(j) > 0)
                     t += scale(delta(j));
@@ -151,7 +162,7 @@ std::vector<Expect> Oracle(const std::vector<Event>& events, const Rules& rules,
             x.rel = t - anchorT;
             x.anchor = anchor;
             // the end follows the last batch at once
-            if (!out.empty() && out.back().sysex.empty())
+            if (!out.empty() && out.back().sysex.empty() && !out.back().done)
                 x.rel = out.back().rel;
             out.push_back(x);
         }
@@ -169,6 +180,16 @@ std::vector<Entry> Sent(const std::vector<Entry>& log)
 
 std::vector<Entry> Sent() { return Sent(VirtDev::Events()); }
 
+std::vector<Entry> SentAndDone(const std::vector<Entry>& log)
+{
+    std::vector<Entry> out;
+    for (const Entry& e : log)
+        if ((e.kind == Kind::OutShort || e.kind == Kind::OutLong || e.kind == Kind::OutLongDone) &&
+            e.result == MMSYSERR_NOERROR)
+            out.push_back(e);
+    return out;
+}
+
 double MsBetween(const Entry& from, const Entry& to) { return VirtDev::MsBetween(from.qpc, to.qpc); }
 
 std::vector<DWORD> Messages(const std::vector<Entry>& sent)
@@ -184,7 +205,9 @@ void ExpectTimeline(const std::vector<Expect>& expected, const std::vector<Entry
     ASSERT_EQ(expected.size(), sent.size()) << VirtDev::Describe(sent);
     for (size_t i = 0; i < expected.size(); ++i) {
         const Expect& x = expected[i];
-        if (x.sysex.empty()) {
+        if (x.done) {
+            ASSERT_EQ(Kind::OutLongDone, sent[i].kind) << "message " << i;
+        } else if (x.sysex.empty()) {
             ASSERT_EQ(Kind::OutShort, sent[i].kind) << "message " << i;
             EXPECT_EQ(x.msg, sent[i].msg) << "message " << i;
         } else {
@@ -194,6 +217,8 @@ void ExpectTimeline(const std::vector<Expect>& expected, const std::vector<Entry
     }
     for (size_t i = 0; i < expected.size(); ++i) {
         const Expect& x = expected[i];
+        if (x.done)
+            continue; // the driver's own time
         double error = MsBetween(sent[x.anchor], sent[i]) - x.rel;
         EXPECT_GE(error, -1.0) << "message " << i << " early, " << VirtDev::Describe(sent[i]);
         EXPECT_LE(error, 15.0) << "message " << i << " late, " << VirtDev::Describe(sent[i]);

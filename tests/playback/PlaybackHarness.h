@@ -39,12 +39,14 @@ struct Expect {
     Bytes sysex;
     double rel = 0;
     size_t anchor = 0;
+    bool done = false; // the driver's completion of the long message before it
 };
 
 struct Rules {
     bool startDelay = true;
     int speed = 0;          // percent given to SetSpeed
     double longDoneMs = 0;  // driver's completion time of a long message
+    bool withDone = false;  // expect each completion too, as the origin of what follows
 };
 
 // Every message of a play from the head to the end, with the engine's waits;
@@ -54,6 +56,8 @@ DWORD ScaledWait(DWORD ms, int speed);
 
 // Messages the device received (short and long), in order.
 std::vector<VirtDev::Entry> Sent(const std::vector<VirtDev::Entry>& log);
+// The same with the completions of the long messages.
+std::vector<VirtDev::Entry> SentAndDone(const std::vector<VirtDev::Entry>& log);
 std::vector<VirtDev::Entry> Sent();
 // Orders and counts exactly; each message no more than 1 ms early and 15 ms
 // late against its anchor; messages of one batch within 1 ms of each other.

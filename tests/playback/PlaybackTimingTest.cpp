@@ -183,9 +183,9 @@ TEST_P(PlaybackLong, SysExGoesOutAsALongMessageAndThePieceGoesOnWhenItIsDone)
         rules.longDoneMs = GetParam().delay;
     else if (GetParam().mode == LongMode::Wire)
         rules.longDoneMs = 6 * 0.32;
+    rules.withDone = true;
     auto log = VirtDev::Events();
-    SCOPED_TRACE(VirtDev::Describe(log));
-    ExpectTimeline(Oracle(events, rules), Sent(log));
+    ExpectTimeline(Oracle(events, rules), SentAndDone(log));
     // each long message: the item's own header, prepared once and unprepared once after it is done
     auto prepares = std::vector<Entry>(), longs = std::vector<Entry>(), unprepares = std::vector<Entry>();
     for (const Entry& e : log) {

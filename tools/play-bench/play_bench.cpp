@@ -189,15 +189,17 @@ bool Play(const char* name, const Bytes& image)
     }
     // the first message is the first Note On, right after the 250 ms pause: the schedule's origin
     std::vector<double> errors, sorted;
-    double sx = 0, sy = 0, sxx = 0, sxy = 0;
-    for (size_t i = 0; i < times.size(); ++i) {
-        double x = double(times[i] - times[0]);
-        double e = VirtDev::MsBetween(sent[0].qpc, sent[i].qpc) - x;
-        errors.push_back(e);
-        sx += x, sy += e, sxx += x * x, sxy += x * e;
-    }
-    double n = double(errors.size());
-    double slope = n > 1 && sxx * n - sx * sx > 0 ? (n * sxy - sx * sy) / (n * sxx - sx * sx) : 0; // ms per ms
+    for (size_t i = 0; i < times.size(); ++i)
+        errors.push_back(VirtDev::MsBetween(sent[0].qpc, sent[i].qpc) - double(times[i] - times[0]));
+    // drift: median error of the last tenth against the first tenth, per minute between them
+    auto median = [&](size_t from, size_t to) {
+        std::vector<double> part(errors.begin() + from, errors.begin() + to);
+        std::sort(part.begin(), part.end());
+        return At(part, 0.5);
+    };
+    size_t tenth = std::max<size_t>(1, errors.size() / 10);
+    double span = (double(times[errors.size() - 1 - tenth / 2]) - double(times[tenth / 2])) / 60000.0;
+    double perMinute = span > 0 ? (median(errors.size() - tenth, errors.size()) - median(0, tenth)) / span : 0;
     sorted = errors;
     std::sort(sorted.begin(), sorted.end());
     double minutes = double(times.back() - times[0]) / 60000.0;
@@ -209,8 +211,8 @@ bool Play(const char* name, const Bytes& image)
     double timerPercent = TimerCpuPercent(UINT(std::max(1.0, interval + 0.5)));
     VirtDev::Clear();
     printf("%-8s %8zu %7.1f %8.3f %8.3f %8.3f %8.3f %9.3f %10.3f %9.3f %7.2f %7.2f %7.2f\n", name, errors.size(), minutes,
-           At(sorted, 0.5), At(sorted, 0.99), sorted.back(), sorted.front(), errors.back(), slope * 60000.0,
-           slope * 600000.0, 100.0 * cpuMs / wallMs, 100.0 * driverMs / wallMs, timerPercent);
+           At(sorted, 0.5), At(sorted, 0.99), sorted.back(), sorted.front(), errors.back(), perMinute,
+           perMinute * 10.0, 100.0 * cpuMs / wallMs, 100.0 * driverMs / wallMs, timerPercent);
     return true;
 }
 
