@@ -234,6 +234,19 @@ TEST_P(DllState, AnswersAndDevicesAfterTheCall)
     EXPECT_EQ(int(CountKind(log, Kind::InOpen, before)), c.devices.inOpen) << trace;
     EXPECT_EQ(int(CountKind(log, Kind::InClose, before)), c.devices.inClose) << trace;
     EXPECT_EQ(int(CountKind(log, Kind::WaveClose, before)), c.devices.waveClose) << trace;
+    // Every close of the output follows the closing messages, and a piece that
+    // does not play afterwards sends nothing more.
+    std::vector<VirtDev::Entry> call(log.begin() + before, log.end());
+    for (size_t close = Find(call, Kind::OutClose); close < call.size(); close = Find(call, Kind::OutClose, close + 1)) {
+        std::vector<DWORD> sent = Shorts(std::vector<VirtDev::Entry>(call.begin(), call.begin() + close));
+        ASSERT_GE(sent.size(), 32u) << trace;
+        EXPECT_EQ(std::vector<DWORD>(sent.end() - 32, sent.end()), ClosingMessages()) << trace;
+    }
+    if (c.after.play != 'p') {
+        size_t shorts = CountKind(log, Kind::OutShort);
+        Pump(400);
+        EXPECT_EQ(VirtDev::Count(Kind::OutShort), shorts);
+    }
     if (c.call == Call::SaveRec) {
         EXPECT_EQ(FileExists(m_saved), c.from == From::Recording);
     }
