@@ -81,6 +81,8 @@ struct ImageCase {
     int length;  // -1: the file's length, else as given with the path
 };
 
+void PrintTo(const ImageCase& c, std::ostream* out) { *out << c.name; }
+
 class DllPlayImage : public DllExports, public ::testing::WithParamInterface<ImageCase> {};
 
 TEST_P(DllPlayImage, PlaysTheSamePieceFromAPathOrAnImage)
@@ -125,6 +127,8 @@ struct DeviceCase {
     int device;
     UINT id;
 };
+
+void PrintTo(const DeviceCase& c, std::ostream* out) { *out << c.name; }
 
 class DllDeviceChoice : public DllExports, public ::testing::WithParamInterface<DeviceCase> {};
 

@@ -48,7 +48,7 @@ struct Case {
     Devices devices;
 };
 
-std::ostream& operator<<(std::ostream& out, const Case& c) { return out << Name(c.from) << "_" << Name(c.call); }
+void PrintTo(const Case& c, std::ostream* out) { *out << Name(c.from) << "_" << Name(c.call); }
 
 const Case kCases[] = {
     // No object: every call but a start does nothing.

@@ -48,6 +48,8 @@ struct UnloadCase {
     Activity activity;
 };
 
+void PrintTo(const UnloadCase& c, std::ostream* out) { *out << c.name; }
+
 class DllUnload : public ::testing::TestWithParam<UnloadCase> {
 protected:
     void SetUp() override
@@ -199,6 +201,8 @@ struct ExitCase {
     const char* name;
     const char* mode;
 };
+
+void PrintTo(const ExitCase& c, std::ostream* out) { *out << c.name; }
 
 class DllProcessExit : public ::testing::TestWithParam<ExitCase> {};
 
