@@ -21,14 +21,15 @@ BOOL CTembrelDLLApp::InitInstance()
     return CWinApp::InitInstance();
 }
 
-// Runs inside FreeLibrary, under the loader lock. Stopping a wave that plays
+// Runs inside FreeLibrary, under the loader lock. Stopping a wave that is open
 // waits for threads of the audio driver to end, and a thread cannot end while
-// that lock is held: the wave is left to the media control interface, which
-// calls no code of ours and closes it with the process.
+// that lock is held: an open wave is left to the media control interface,
+// which calls no code of ours and closes it with the process.
 int CTembrelDLLApp::ExitInstance()
 {
-    m_pWave = NULL;
-    DeleteMidi();
+    if (m_pWave && m_pWave->IsOpen())
+        m_pWave = NULL;
+    DeleteAll();
     return CWinApp::ExitInstance();
 }
 

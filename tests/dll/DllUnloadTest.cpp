@@ -18,6 +18,7 @@ typedef int(WINAPI* PlayFn)(HWND, const char*, int, int);
 typedef void(WINAPI* StartRecordingFn)(HWND, int);
 typedef int(WINAPI* WavePlayFileFn)(HWND, const char*);
 typedef TEMBRELBOOL(WINAPI* QueryFn)(void);
+typedef int(WINAPI* StopFn)(void);
 
 const char kLibrary[] = "TembrelDLL.dll";
 
@@ -41,7 +42,7 @@ std::vector<VirtDev::Entry> MidiEntries(const std::vector<VirtDev::Entry>& log)
     return out;
 }
 
-enum class Activity { Playing, LongNever, LongDelay, Recording, WaveAndMidi };
+enum class Activity { Playing, LongNever, LongDelay, Recording, WaveAndMidi, StoppedWaveAndMidi };
 
 struct UnloadCase {
     const char* name;
@@ -106,10 +107,15 @@ TEST_P(DllUnload, FreeLibraryStopsAndClosesEverythingBeforeItReturns)
         ASSERT_EQ(VirtDev::InjectShort(0, 0x403C90), MMSYSERR_NOERROR);
         break;
     case Activity::WaveAndMidi:
+    case Activity::StoppedWaveAndMidi:
         Play();
         WriteWave("unload.wav", 3000);
         Export<WavePlayFileFn>("WavePlayFile")(NULL, m_wave.c_str());
         ASSERT_TRUE(VirtDev::WaitForEvents(Kind::WaveStart, 1, 2000));
+        if (activity == Activity::StoppedWaveAndMidi) {
+            Export<StopFn>("WaveStop")();
+            ASSERT_EQ(VirtDev::Count(Kind::WaveClose), 1u);
+        }
         break;
     }
 
@@ -153,7 +159,8 @@ INSTANTIATE_TEST_SUITE_P(During, DllUnload,
                                            UnloadCase{"LongMessageNeverDone", Activity::LongNever},
                                            UnloadCase{"LongMessageDelayed", Activity::LongDelay},
                                            UnloadCase{"Recording", Activity::Recording},
-                                           UnloadCase{"WaveAndMidi", Activity::WaveAndMidi}),
+                                           UnloadCase{"WaveAndMidi", Activity::WaveAndMidi},
+                                           UnloadCase{"StoppedWaveAndMidi", Activity::StoppedWaveAndMidi}),
                          [](const ::testing::TestParamInfo<UnloadCase>& info) { return info.param.name; });
 
 TEST(DllReload, ALibraryLoadedAgainStartsWithoutObjectsAndPlays)
