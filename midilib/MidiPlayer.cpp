@@ -105,7 +105,7 @@ void KeepTimerAwake(bool on)
 {
     g_KeepAwakeLock.Lock();
     if (on && g_nKeepAwake++ == 0) {
-        g_uKeepAwakeTimer = timeSetEvent(60000, 1, KeepAwakeProc, 0, TIME_PERIODIC);
+        g_uKeepAwakeTimer = timeSetEvent(60000, 1, KeepAwakeProc, 0, TIME_PERIODIC | TIME_KILL_SYNCHRONOUS);
     } else if (!on && --g_nKeepAwake == 0) {
         timeKillEvent(g_uKeepAwakeTimer);
         g_uKeepAwakeTimer = 0;
@@ -199,8 +199,7 @@ void CMidiFile::OnTimer(UINT id)
         return;
     }
     LONGLONG late = (LONGLONG)(NowUs() - m_qwDueTime);
-    late = late < 0 ? 0 : late > 200 ? 200 : late;
-    g_nLatenessUs += LONG((late - g_nLatenessUs) / 16);
+    g_nLatenessUs += LONG(((late < 0 ? 0 : late > 200 ? 200 : late) - g_nLatenessUs) / 16);
     if (m_pPreparedHeader) {
         // the driver has returned the long message: go on after it
         UnprepareLongMessage();
@@ -219,7 +218,7 @@ void CMidiFile::OnLongDone(HMIDIOUT handle, MIDIHDR* hdr)
     if (InterlockedCompareExchangePointer((void* volatile*)&m_pAwaitedHeader, nullptr, hdr) != hdr)
         return;
     // no reset or close inside the driver's callback: the timer goes on with the piece
-    m_qwDueTime = NowUs();
+    m_qwDueTime = NowUs() + 1000;
     if (!ArmTimer()) {
         AppendErrorText(TimerErrorLine);
         m_nPlayState = 0; // the device closes at the next stop
