@@ -115,10 +115,11 @@ TEST_F(PlaybackTiming, SpeedChangesDuringPlaybackApplyToTheNextWaits)
     ASSERT_TRUE(WaitStopped(p.file, 5000));
     auto sent = Sent();
     ASSERT_EQ(8u + 32u, sent.size());
-    // the gap armed before the change runs at double speed, the later ones at normal speed
-    double doubled = MsBetween(sent[1], sent[2]);
-    EXPECT_GE(doubled, 149.0);
-    EXPECT_LE(doubled, 165.0);
+    // the waits armed before the change run at double speed, measured on the schedule
+    // from the first Note On (a late message does not move the next one)
+    double doubled = MsBetween(sent[0], sent[2]);
+    EXPECT_GE(doubled, 299.0);
+    EXPECT_LE(doubled, 315.0);
     for (int i = 4; i < 8; ++i) {
         double gap = MsBetween(sent[i - 1], sent[i]);
         EXPECT_GE(gap, 284.0) << i; // the one before may have come late
