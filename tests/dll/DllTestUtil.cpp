@@ -1,4 +1,5 @@
 #include "DllTestUtil.h"
+#include "WaveFile.h"
 
 #include <algorithm>
 
@@ -60,28 +61,7 @@ std::string WriteTemp(const std::string& name, const Bytes& bytes)
     return path;
 }
 
-std::string WriteWave(const std::string& name, DWORD ms)
-{
-    const DWORD rate = 8000, frames = rate * ms / 1000, data = frames * 2;
-    Bytes f(44 + data);
-    auto put32 = [&](size_t at, DWORD v) { memcpy(&f[at], &v, 4); };
-    auto put16 = [&](size_t at, WORD v) { memcpy(&f[at], &v, 2); };
-    memcpy(&f[0], "RIFF", 4);
-    put32(4, 36 + data);
-    memcpy(&f[8], "WAVEfmt ", 8);
-    put32(16, 16);
-    put16(20, WAVE_FORMAT_PCM);
-    put16(22, 1);
-    put32(24, rate);
-    put32(28, rate * 2);
-    put16(32, 2);
-    put16(34, 16);
-    memcpy(&f[36], "data", 4);
-    put32(40, data);
-    for (DWORD i = 0; i < frames; i++)
-        put16(44 + 2 * i, WORD((i / 20) % 2 ? 1000 : -1000));
-    return WriteTemp(name, f);
-}
+std::string WriteWave(const std::string& name, DWORD ms) { return WriteTemp(name, midi_test::WaveImage(ms)); }
 
 bool FileExists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 

@@ -5,6 +5,7 @@
 
 #include "callback_log.h"
 #include "virtdev.h"
+#include "WaveFile.h"
 
 #include <string>
 
@@ -181,33 +182,7 @@ TEST_F(VirtDrvTiming, InputTimeStampCountsFromStart) {
   midiInClose(h);
 }
 
-// A 16-bit mono PCM file of the given length, silent.
-std::string WriteWave(const char* name, DWORD ms) {
-  char dir[MAX_PATH];
-  GetTempPathA(sizeof dir, dir);
-  const std::string path = std::string(dir) + name;
-  const DWORD rate = 22050, frames = rate * ms / 1000, data = frames * 2;
-  std::vector<BYTE> file(44 + data, 0);
-  auto put32 = [&](size_t at, DWORD v) { memcpy(&file[at], &v, 4); };
-  auto put16 = [&](size_t at, WORD v) { memcpy(&file[at], &v, 2); };
-  memcpy(&file[0], "RIFF", 4);
-  put32(4, 36 + data);
-  memcpy(&file[8], "WAVEfmt ", 8);
-  put32(16, 16);
-  put16(20, WAVE_FORMAT_PCM);
-  put16(22, 1);
-  put32(24, rate);
-  put32(28, rate * 2);
-  put16(32, 2);
-  put16(34, 16);
-  memcpy(&file[36], "data", 4);
-  put32(40, data);
-  HANDLE f = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-  DWORD written = 0;
-  WriteFile(f, file.data(), static_cast<DWORD>(file.size()), &written, nullptr);
-  CloseHandle(f);
-  return path;
-}
+std::string WriteWave(const char* name, DWORD ms) { return midi_test::WriteTempWave(name, ms, 22050); }
 
 // Waits for MM_MCINOTIFY to the window; returns its wParam, 0 on time-out.
 WPARAM WaitNotify(HWND w, DWORD timeoutMs, LPARAM* device) {

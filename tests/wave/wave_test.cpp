@@ -8,41 +8,13 @@
 
 #include "MidiWave.h"
 #include "virtdev.h"
+#include "WaveFile.h"
 
 using VirtDev::Kind;
 
 namespace {
 
-// 16-bit mono PCM of the given length (a quiet square wave).
-std::string WriteWave(const char* name, DWORD ms)
-{
-    char dir[MAX_PATH];
-    GetTempPathA(sizeof dir, dir);
-    std::string path = std::string(dir) + name;
-    const DWORD rate = 8000, frames = rate * ms / 1000, data = frames * 2;
-    std::vector<BYTE> f(44 + data);
-    auto put32 = [&](size_t at, DWORD v) { memcpy(&f[at], &v, 4); };
-    auto put16 = [&](size_t at, WORD v) { memcpy(&f[at], &v, 2); };
-    memcpy(&f[0], "RIFF", 4);
-    put32(4, 36 + data);
-    memcpy(&f[8], "WAVEfmt ", 8);
-    put32(16, 16);
-    put16(20, WAVE_FORMAT_PCM);
-    put16(22, 1);
-    put32(24, rate);
-    put32(28, rate * 2);
-    put16(32, 2);
-    put16(34, 16);
-    memcpy(&f[36], "data", 4);
-    put32(40, data);
-    for (DWORD i = 0; i < frames; i++)
-        put16(44 + 2 * i, (WORD)((i / 20) % 2 ? 1000 : -1000));
-    HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, 0, NULL);
-    DWORD written = 0;
-    WriteFile(h, f.data(), (DWORD)f.size(), &written, NULL);
-    CloseHandle(h);
-    return path;
-}
+std::string WriteWave(const char* name, DWORD ms) { return midi_test::WriteTempWave(name, ms); }
 
 struct Notice {
     WPARAM code;
