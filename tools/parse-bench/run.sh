@@ -48,24 +48,27 @@ ours = {r[1]: r for r in rows if r[0] == "ours"}
 peers = [r for r in rows if r[0] not in ("ours", "memory")]
 for m in memory:
     print("peak memory, largest file (%s): %s bytes for %s events = %s bytes an event"
-          % (m[1].split("/")[-1], m[6], m[5], m[8]))
+          % (m[1].split("/")[-1], m[7], m[5], m[9]))
 print()
-print("%-6s %-10s %10s %12s %8s %12s %12s %8s %12s" % ("group", "reader", "MB", "parse MB/s", "ours/x",
-      "+len MB/s", "+len Mev/s", "ours/x", "length ms"))
+print("%-6s %-10s %8s %11s %11s %7s %10s %11s %7s %10s" % ("group", "reader", "MB", "parse MB/s", "parse Mev/s",
+      "ours/x", "+len MB/s", "+len Mev/s", "ours/x", "length ms"))
 for group, o in ours.items():
     size, events = int(o[2]), int(o[3])
     mb = size / 1e6
     op, oc = float(o[4]), float(o[5])
-    print("%-6s %-10s %10.2f %12.2f %8s %12.2f %12.2f %8s %12s" % (group, "ours", mb, mb / op, "1.00",
-          mb / oc, events / oc / 1e6, "1.00", o[6]))
+    print("%-6s %-10s %8.2f %11.2f %11.2f %7s %10.2f %11.2f %7s %10s" % (group, "ours", mb, mb / op,
+          events / op / 1e6, "1.00", mb / oc, events / oc / 1e6, "1.00", o[6]))
     for p in peers:
         if p[1] != group:
             continue
         pp = float(p[2])
         pc = None if p[3] == "-" else float(p[3])
-        print("%-6s %-10s %10.2f %12.2f %8.2f %12s %12s %8s %12s" % (group, p[0], mb, mb / pp, pp / op,
-              "%.2f" % (mb / pc) if pc else "-", "%.2f" % (events / pc / 1e6) if pc else "-",
-              "%.2f" % (pc / oc) if pc else "-", p[4] if pc else "-"))
-print("\nours/x above 1 means ours is faster. Lengths differ by design: ours times with 600000 us a quarter"
+        print("%-6s %-10s %8.2f %11.2f %11.2f %7.2f %10s %11s %7s %10s" % (group, p[0], mb, mb / pp,
+              events / pp / 1e6, pp / op, "%.2f" % (mb / pc) if pc else "-",
+              "%.2f" % (events / pc / 1e6) if pc else "-", "%.2f" % (pc / oc) if pc else "-", p[4] if pc else "-"))
+print("\nEvents/s count our nodes for every reader (the same events). The peak-memory pass runs first and"
+      "\nleaves Wine's heap grown, so the timed passes reuse committed memory: in a fresh process the real"
+      "\nfiles parse about ten times slower, the cost of Wine committing heap pages (two allocations an event)."
+      "\nours/x above 1 means ours is faster. Lengths differ by design: ours times with 600000 us a quarter"
       "\nnote until the first Set Tempo of track 0 and truncates per node; mido and tonejs use 500000.")
 PYEOF
