@@ -198,6 +198,15 @@ void CMidiFile::OnTimer(UINT id)
         }
         return;
     }
+    if ((LONGLONG)(m_qwDueTime - NowUs()) > 900) {
+        // the timer fired early (it sometimes does, by up to a millisecond): wait
+        // out the rest instead of sending early
+        if (!ArmTimer()) {
+            AppendErrorText(TimerErrorLine);
+            Stop();
+        }
+        return;
+    }
     LONGLONG late = (LONGLONG)(NowUs() - m_qwDueTime);
     g_nLatenessUs += LONG(((late < 0 ? 0 : late > 200 ? 200 : late) - g_nLatenessUs) / 16);
     if (m_pPreparedHeader) {

@@ -315,11 +315,14 @@ typedef MMRESULT(WINAPI* TimeSetEventFn)(UINT, UINT, LPTIMECALLBACK, DWORD_PTR, 
 TimeSetEventFn g_realTimeSetEvent = nullptr;
 std::atomic<UINT> g_maxDelay{UINT_MAX};
 std::atomic<bool> g_failTimer{false};
+std::atomic<UINT> g_earlyBy{0};
 
 MMRESULT WINAPI HookedTimeSetEvent(UINT delay, UINT resolution, LPTIMECALLBACK callback, DWORD_PTR user, UINT flags)
 {
     if (g_failTimer || delay > g_maxDelay)
         return 0;
+    if (delay > g_earlyBy)
+        delay -= g_earlyBy;
     return g_realTimeSetEvent(delay, resolution, callback, user, flags);
 }
 
@@ -365,5 +368,7 @@ void HookTimer()
 void SetTimerLimit(UINT maxDelay) { g_maxDelay = maxDelay; }
 
 void FailTimer(bool fail) { g_failTimer = fail; }
+
+void SetTimerEarly(UINT ms) { g_earlyBy = ms; }
 
 } // namespace pb

@@ -96,9 +96,11 @@ bool WaitStopped(CMidiFile& file, DWORD timeoutMs);
 bool WaitSent(size_t count, DWORD timeoutMs);
 std::string ErrorText(CMidiFile& file);
 
-// timeSetEvent of this program, hooked: refuse delays above maxDelay, or every call.
+// timeSetEvent of this program, hooked: refuse delays above maxDelay, or every
+// call, or fire ms early (delays above ms).
 void HookTimer();
 void SetTimerLimit(UINT maxDelay);
 void FailTimer(bool fail);
+void SetTimerEarly(UINT ms);
 
 } // namespace pb

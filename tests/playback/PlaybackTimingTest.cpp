@@ -389,6 +389,20 @@ TEST_F(PlaybackTiming, LongWaitsAreArmedInStepsTheTimerTakes)
     EXPECT_EQ(1, notify.Take());
 }
 
+TEST_F(PlaybackTiming, ATimerThatFiresEarlySendsNothingEarly)
+{
+    HookTimer();
+    std::vector<Event> events;
+    for (int i = 0; i < 20; ++i)
+        events.push_back({uint32_t(i * 30), Short(0x90, uint8_t(60 + i), 100)});
+    Player p(events);
+    SetTimerEarly(4);
+    ASSERT_EQ(0, p.file.LLPlay(notify.Handle()));
+    ASSERT_TRUE(WaitStopped(p.file, 5000));
+    SetTimerEarly(0);
+    ExpectTimeline(Oracle(events, Rules()), Sent());
+}
+
 TEST_F(PlaybackTiming, ATimerThatCannotBeArmedStopsThePieceWithAnErrorLine)
 {
     HookTimer();
