@@ -14,6 +14,10 @@ RUNS="${2:-5}"
 WORK="$BUILD/parse-bench"
 PY=/usr/bin/python3
 mkdir -p "$WORK"
+if ! command -v node >/dev/null || ! command -v npm >/dev/null; then
+    echo "parse-bench: installing nodejs and npm" >&2
+    DEBIAN_FRONTEND=noninteractive apt-get install -y -q nodejs npm >/dev/null
+fi
 
 cmake --build "$BUILD" --target parse_bench >/dev/null
 for mb in 10 50; do
