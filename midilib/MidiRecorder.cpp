@@ -84,10 +84,13 @@ void CALLBACK MidiInProc(HMIDIIN, UINT message, DWORD_PTR instance, DWORD_PTR pa
     CMidiFile* file = (CMidiFile*)instance;
     if (!file)
         return;
+    // counted, so that StopRecording returns only once no callback is in the file
+    InterlockedIncrement(&file->m_lCallbacks);
     if (message == MIM_DATA)
         file->OnInputData((DWORD)param1, (DWORD)param2);
     else if (message == MIM_LONGDATA)
         file->OnInputLongData((MIDIHDR*)param1, (DWORD)param2);
+    InterlockedDecrement(&file->m_lCallbacks);
 }
 
 bool CMidiFile::IsRecording() const
@@ -245,6 +248,7 @@ void CMidiFile::StopRecording()
     if (m_bInputOpen) {
         m_mmrLast = midiInClose(m_hInput);
         m_hInput = NULL;
+        WaitForCallbacks();
     }
     m_uInputDeviceId = (UINT)-1;
     m_bInputOpen = 0;
