@@ -28,13 +28,6 @@ void Guarded(F call)
     }
 }
 
-// Seeks are whole seconds from 0; the largest one still fits the millisecond clock.
-int ClampSeconds(int seconds)
-{
-    const int maxSeconds = static_cast<int>(0xFFFFFFFFu / 1000u);
-    return seconds < 0 ? 0 : (seconds > maxSeconds ? maxSeconds : seconds);
-}
-
 }  // namespace
 
 const char* WINAPI MidiGetChannelProgram(int channel)
@@ -84,13 +77,8 @@ int WINAPI MidiPlayFileAndLoop(HWND notify, const char* path, int device)
 void WINAPI MidiResume(void) { Guarded([] { theApp.Resume(); }); }
 void WINAPI MidiSaveRecording(const char* path) { Guarded([=] { theApp.SaveRecording(path); }); }
 
-void WINAPI MidiSetSpeed(int percent)
-{
-    if (percent > -100)  // -100 and below would divide by zero or reverse time
-        Guarded([=] { theApp.SetSpeed(percent); });
-}
-
-void WINAPI MidiSlide(int seconds) { Guarded([=] { theApp.Slide(ClampSeconds(seconds)); }); }
+void WINAPI MidiSetSpeed(int percent) { Guarded([=] { theApp.SetSpeed(percent); }); }
+void WINAPI MidiSlide(int seconds) { Guarded([=] { theApp.Slide(seconds); }); }
 void WINAPI MidiStartRecording(HWND notify, int device) { Guarded([=] { theApp.StartRecording(notify, device); }); }
 
 int WINAPI MidiStop(void)
