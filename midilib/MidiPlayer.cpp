@@ -387,7 +387,8 @@ MMRESULT CMidiFile::LLOpen()
         }
         if (!m_bOutputOpen) {
             AppendErrorText("LLOpen the device is not ok");
-            return m_mmrLast;
+            // no device of those kinds is a failure even when every query succeeded
+            return m_mmrLast != MMSYSERR_NOERROR ? m_mmrLast : MIDIERR_NODEVICE;
         }
     }
     HMIDIOUT handle = nullptr;

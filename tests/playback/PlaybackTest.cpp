@@ -56,13 +56,14 @@ TEST_P(PlaybackDeviceChoice, MapperThenFmSynthesizerThenPortLastMatchWinsOrTheGi
     ASSERT_TRUE(VirtDev::Available());
     NotifyWindow notify;
     Player p(ShortPiece(), GetParam().device);
-    EXPECT_EQ(0, p.file.LLPlay(notify.Handle()));
+    // no device of the kinds looked for is a failure of the open
+    EXPECT_EQ(GetParam().expected < 0 ? MIDIERR_NODEVICE : 0, p.file.LLPlay(notify.Handle()));
     ASSERT_TRUE(WaitStopped(p.file, 3000));
     auto opens = VirtDev::Events(Kind::OutOpen);
     if (GetParam().expected < 0) {
         EXPECT_TRUE(opens.empty());
         EXPECT_TRUE(Contains(ErrorText(p.file), "LLOpen the device is not ok"));
-        EXPECT_TRUE(Contains(ErrorText(p.file), "LLPlayTracks We are in Pause or Stop Mode"));
+        EXPECT_TRUE(Contains(ErrorText(p.file), "LLPlay We cannot open the device"));
         EXPECT_EQ(0, notify.Take());
         return;
     }
