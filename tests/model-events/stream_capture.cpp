@@ -2,13 +2,15 @@
 
 #include <cstdio>
 
+#include "ScratchFile.h"
+
 namespace {
 
 template <typename Out, typename Fill>
 Out Capture(Fill fill)
 {
     Out out;
-    FILE* f = tmpfile();
+    FILE* f = midi_test::ScratchFile();
     if (!f)
         return out;
     fill(f);

@@ -8,6 +8,7 @@
 #include "GuardedImage.h"
 #include "MidiEvent.h"
 #include "MidiImage.h"
+#include "ScratchFile.h"
 #include "MidiPiece.h"
 
 using namespace midi_test;
@@ -29,7 +30,7 @@ struct ParseState {
 
 Bytes WriteNode(CMidiPiece& node)
 {
-    FILE* file = tmpfile();
+    FILE* file = midi_test::ScratchFile();
     node.Write(file);
     Bytes out(size_t(ftell(file)));
     rewind(file);

@@ -7,6 +7,7 @@
 
 #include "GuardedImage.h"
 #include "MidiImage.h"
+#include "ScratchFile.h"
 #include "MidiTrack.h"
 
 using namespace midi_test;
@@ -66,7 +67,7 @@ void Fill(CMidiTrack& track, std::initializer_list<CMidiList*> nodes)
 
 Bytes WriteTrack(CMidiTrack& track)
 {
-    FILE* file = tmpfile();
+    FILE* file = midi_test::ScratchFile();
     track.Write(file);
     Bytes out(size_t(ftell(file)));
     rewind(file);
