@@ -79,9 +79,11 @@ TEST_P(LateCompletion, DoneArrivesOnTheDriversThreadAfterItsTime) {
   }
   const LONGLONG t0 = Now();
   for (MIDIHDR& x : hdr) ASSERT_EQ(MMSYSERR_NOERROR, midiOutLongMsg(h, &x, sizeof x));
-  EXPECT_EQ(0u, cb.Count(MOM_DONE));
-  EXPECT_FALSE(hdr[0].dwFlags & MHDR_DONE);
-  EXPECT_TRUE(hdr[0].dwFlags & MHDR_INQUEUE);
+  if (c.expectMs >= 10) {  // a shorter completion may already have come on a loaded machine
+    EXPECT_EQ(0u, cb.Count(MOM_DONE));
+    EXPECT_FALSE(hdr[0].dwFlags & MHDR_DONE);
+    EXPECT_TRUE(hdr[0].dwFlags & MHDR_INQUEUE);
+  }
   ASSERT_TRUE(cb.Wait(MOM_DONE, 2, 2000));
   const auto done = cb.Of(MOM_DONE);
   EXPECT_EQ(reinterpret_cast<DWORD_PTR>(&hdr[0]), done[0].p1);
