@@ -200,27 +200,24 @@ Pixels CaptureDC(HDC hdc, int x, int y, int width, int height)
     return pixels;
 }
 
-Pixels CaptureWindow(HWND hwnd)
+// Redraws synchronously, frame included, then reads back the window DC (the
+// whole window) or the client DC.
+static Pixels Capture(HWND hwnd, bool whole)
 {
     RedrawWindow(hwnd, NULL, NULL, RDW_FRAME | RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
     RECT rect;
-    GetWindowRect(hwnd, &rect);
-    HDC hdc = GetWindowDC(hwnd);
+    if (whole)
+        GetWindowRect(hwnd, &rect);
+    else
+        GetClientRect(hwnd, &rect);
+    HDC hdc = whole ? GetWindowDC(hwnd) : GetDC(hwnd);
     Pixels pixels = CaptureDC(hdc, 0, 0, rect.right - rect.left, rect.bottom - rect.top);
     ReleaseDC(hwnd, hdc);
     return pixels;
 }
 
-Pixels CaptureClient(HWND hwnd)
-{
-    RedrawWindow(hwnd, NULL, NULL, RDW_FRAME | RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
-    RECT rect;
-    GetClientRect(hwnd, &rect);
-    HDC hdc = GetDC(hwnd);
-    Pixels pixels = CaptureDC(hdc, 0, 0, rect.right, rect.bottom);
-    ReleaseDC(hwnd, hdc);
-    return pixels;
-}
+Pixels CaptureWindow(HWND hwnd) { return Capture(hwnd, true); }
+Pixels CaptureClient(HWND hwnd) { return Capture(hwnd, false); }
 
 // ---- colour checks ----
 
