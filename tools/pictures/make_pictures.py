@@ -20,6 +20,7 @@ import math
 import os
 import sys
 
+sys.dont_write_bytecode = True  # the tool runs from the source tree: leave it clean
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from raster import Canvas, arc_points, circle, ellipse, linear, mix, polygon, radial, rect, stroke  # noqa: E402
 import imagefiles  # noqa: E402
