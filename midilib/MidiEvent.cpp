@@ -99,17 +99,21 @@ MIDIHDR* CMidiSystemExclusive::GetLongMessage()
 {
     if (m_nLength == 0)
         return nullptr;
+    // F0 goes out in front of the bytes; an escape event's bytes go out alone.
+    const int prefix = m_bStatus == 0xF0 ? 1 : 0;
+    const int size = m_nLength + prefix;
     if (!m_pOutput) {
-        m_pOutput = new (std::nothrow) BYTE[m_nLength + 1];
+        m_pOutput = new (std::nothrow) BYTE[size];
         if (!m_pOutput)
             return nullptr;
     }
-    m_pOutput[0] = 0xF0;
-    memcpy(m_pOutput + 1, m_pBytes, m_nLength);
+    if (prefix)
+        m_pOutput[0] = 0xF0;
+    memcpy(m_pOutput + prefix, m_pBytes, m_nLength);
     memset(&m_Header, 0, sizeof(m_Header));
     m_Header.lpData = (LPSTR)m_pOutput;
-    m_Header.dwBufferLength = m_nLength + 1;
-    m_Header.dwBytesRecorded = m_nLength + 1;
+    m_Header.dwBufferLength = size;
+    m_Header.dwBytesRecorded = size;
     return &m_Header;
 }
 

@@ -304,8 +304,11 @@ MIDI_DECLARE_TEXT_EVENT(CMidiSequencer);
 
 // ---- system exclusive and unknown bytes -----------------------------------
 
-// p is the byte after 0xF0: the length as a variable-length quantity, then
-// the bytes (normally ending with 0xF7).
+// p is the byte after the status: the length as a variable-length quantity,
+// then the bytes. Status 0xF0 begins a message (its bytes normally end with
+// 0xF7) and goes out in front of them; status 0xF7 is the escape form (also
+// the continuation packets of a split message), whose bytes go out as they
+// stand. Both are written back with their own status.
 class CMidiSystemExclusive : public CMidiEvent {
 public:
     CMidiSystemExclusive(BYTE status, const BYTE* p, const BYTE* end);

@@ -98,8 +98,9 @@ CMidiPiece::CMidiPiece(BYTE* numerator, BYTE* denominator, BYTE* tempo, const BY
 
     const BYTE first = *p;
     const BYTE* resume = nullptr;
-    if (first == 0xF0) {
-        m_pEvent = new (std::nothrow) CMidiSystemExclusive(0xF0, p + 1, end);
+    if (first == 0xF0 || first == 0xF7) {
+        // F7 is the escape form: a length and bytes sent as they stand.
+        m_pEvent = new (std::nothrow) CMidiSystemExclusive(first, p + 1, end);
     } else if (first == 0xFF) {
         const BYTE* type = p + 1;
         m_pEvent = type < end ? NewMetaEvent(*type, type, end) : nullptr;
@@ -227,10 +228,10 @@ DWORD CMidiPiece::ComputeAbsoluteTime(DWORD previous)
 void CMidiPiece::ComputeMusicalTime(BYTE divisionLow, BYTE divisionHigh, BYTE numerator, BYTE denominator,
                                     WORD bar0, WORD beat0, WORD tick0, DWORD ticks)
 {
-    // Ticks per beat: (division x 4) kept to 16 bits, halved per denominator
-    // power; a numerator of 0 counts as 1.
+    // Ticks per beat: division x 4, halved per denominator power; a
+    // numerator of 0 counts as 1.
     const DWORD division = DWORD(divisionHigh) * 256 + divisionLow;
-    DWORD perBeat = denominator < 16 ? ((division * 4) & 0xFFFF) >> denominator : 0;
+    DWORD perBeat = denominator < 32 ? (division * 4) >> denominator : 0;
     if (perBeat == 0)
         perBeat = 1;
     const DWORD beats = numerator ? numerator : 1;

@@ -5,21 +5,12 @@
 #include <cstring>
 #include <new>
 
-namespace {
-
-// A declared length above this is taken as 1.
-const DWORD MAX_TEXT_LENGTH = 4096;
-
-} // namespace
-
 CMidiText::CMidiText(BYTE status, const BYTE* p, const BYTE* end) : m_nLength(0), m_pText(nullptr)
 {
     m_bStatus = status;
     SetMeta(0x01, MIDI_KIND_TEXT);
     const BYTE* lengthStart = Advance(p, 1, end);
     DWORD length = ReadVarLen(lengthStart, end);
-    if (length > MAX_TEXT_LENGTH)
-        length = 1;
     const BYTE* text = lengthStart + m_nVarLenCount;
     size_t available = Available(text, end);
     size_t n = length < available ? length : available;

@@ -42,6 +42,66 @@ TEST(MidiFileWrite, TwoTracksInUseAreFormat1AndEmptySlotsAreLeftOut)
     EXPECT_EQ(Bytes(out.begin() + 14, out.begin() + 34), Bytes(out.begin() + 34, out.end()));
 }
 
+// Valid pieces whose events are out of the ordinary: read as the events they
+// are, timed by them, and written back event for event.
+struct ValidCase {
+    const char* name;
+    Bytes image;
+    std::vector<int> kinds;
+    DWORD total;    // ms
+    Bytes written;  // format 0, no running status
+};
+
+void PrintTo(const ValidCase& c, std::ostream* os) { *os << c.name; }
+
+Bytes Letters(size_t n)
+{
+    Bytes text(n);
+    for (size_t i = 0; i < n; ++i)
+        text[i] = BYTE('a' + i % 26);
+    return text;
+}
+
+// A System Exclusive split into packets: F0 for the first, F7 for each
+// continuation, the last ending with F7; around it notes under running status.
+const Bytes SplitSysEx = {0x00, 0x90, 0x3C, 0x64, 0x00, 0xF0, 0x03, 0x43, 0x12, 0x00,
+                          0x08, 0xF7, 0x06, 0x43, 0x12, 0x00, 0x43, 0x12, 0x00,
+                          0x08, 0xF7, 0x04, 0x43, 0x12, 0x00, 0xF7, 0x00, 0x3C, 0x00, 0x00, 0xFF, 0x2F, 0x00};
+
+class MidiFileValidPiece : public testing::TestWithParam<ValidCase> {};
+
+TEST_P(MidiFileValidPiece, IsReadTimedAndWrittenBackEventForEvent)
+{
+    const ValidCase& c = GetParam();
+    CMidiFile file(c.image.data(), (int)c.image.size());
+    file.Compute();
+    std::vector<int> kinds;
+    for (CMidiList* node = file.m_Tracks[0].GetFirst(); node; node = node->GetNext())
+        kinds.push_back(node->GetKind());
+    EXPECT_EQ(c.kinds, kinds);
+    EXPECT_EQ(c.total, file.GetMaximumHMS());
+    EXPECT_EQ(c.written, Written(c.image, "valid.mid"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pieces, MidiFileValidPiece,
+    testing::Values(
+        ValidCase{"CopyrightOf5000Bytes",
+                  SmfImage(480, {Cat({NoteOn(0, 0, 60, 100), Meta(0, 0x02, Letters(5000)), NoteOff(480, 0, 60, 0),
+                                      EndOfTrack(0)})}),
+                  {MIDI_KIND_NOTE_ON, MIDI_KIND_COPYRIGHT, MIDI_KIND_NOTE_OFF, MIDI_KIND_END_OF_TRACK}, 600,
+                  Cat({HeaderChunk(0, 1, 480), TrackChunk(Cat({NoteOn(0, 0, 60, 100), Meta(0, 0x02, Letters(5000)),
+                                                               NoteOff(480, 0, 60, 0), EndOfTrack(0)}))})},
+        // Division 96 at 600000 us: 6.25 ms a tick.
+        ValidCase{"SplitSystemExclusive", Cat({HeaderChunk(0, 1, 96), TrackChunk(SplitSysEx)}),
+                  {MIDI_KIND_NOTE_ON, MIDI_KIND_SYSTEM_EXCLUSIVE, MIDI_KIND_SYSTEM_EXCLUSIVE,
+                   MIDI_KIND_SYSTEM_EXCLUSIVE, MIDI_KIND_NOTE_OFF, MIDI_KIND_END_OF_TRACK},
+                  100,
+                  Cat({HeaderChunk(0, 1, 96),
+                       TrackChunk(Cat({Bytes(SplitSysEx.begin(), SplitSysEx.begin() + 27), {0x90},
+                                       Bytes(SplitSysEx.begin() + 27, SplitSysEx.end())}))})}),
+    [](const testing::TestParamInfo<ValidCase>& info) { return std::string(info.param.name); });
+
 TEST(MidiFileWrite, NoTrackInUseIsFormat1WithCountZero)
 {
     CMidiFile file;

@@ -39,28 +39,29 @@ TEST(MidiEventEdgeTest, SetTempoIgnoresTheFileLengthByte)
     EXPECT_EQ((Bytes{0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20}), Written(e));
 }
 
-TEST(MidiEventEdgeTest, TextLengthLimit)
+TEST(MidiEventEdgeTest, TextTakesItsWholeDeclaredLength)
 {
-    // 4096 is kept whole.
-    Bytes full = TextImage(0x01, {0xA0, 0x00}, 4096);
-    CMidiText whole(0xFF, &full[1], End(full));
-    EXPECT_EQ(End(full), whole.GetNextData());
-    ASSERT_NE(nullptr, whole.GetTextIfType(0xFFFF));
-    EXPECT_EQ(4096u, strlen(whole.GetTextIfType(0xFFFF)));
-    EXPECT_EQ(full, Written(whole));
+    // 4096, 4097 and 5000 bytes: stored whole, written back exactly, and
+    // parsing resumes after the text.
+    for (size_t length : {size_t(4096), size_t(4097), size_t(5000)}) {
+        SCOPED_TRACE(length);
+        Bytes lengthBytes = {BYTE(0x80 | length >> 7), BYTE(length & 0x7F)};
+        Bytes image = TextImage(0x03, lengthBytes, length);
+        image.push_back(0x90);
+        CMidiTrackName name(0xFF, &image[1], End(image));
+        EXPECT_EQ(End(image) - 1, name.GetNextData());
+        ASSERT_NE(nullptr, name.GetTextIfType(0xFFFF));
+        EXPECT_EQ(length, strlen(name.GetTextIfType(0xFFFF)));
+        image.pop_back();
+        EXPECT_EQ(image, Written(name));
+    }
 
-    // 4097 is stored as its first byte; parsing resumes at the second.
-    Bytes over = TextImage(0x03, {0xA0, 0x01}, 4097);
-    CMidiTrackName first(0xFF, &over[1], End(over));
-    EXPECT_EQ(&over[5], first.GetNextData());
-    EXPECT_STREQ("a", first.GetTextIfType(0xFFFF));
-    EXPECT_EQ((Bytes{0xFF, 0x03, 0x01, 'a'}), Written(first));
-
-    // A huge declared length beyond the end counts as 1 as well.
+    // A huge declared length is cut at the end of the image.
     Bytes huge = TextImage(0x01, {0x8F, 0xFF, 0xFF, 0xFF, 0x7F}, 3);
-    CMidiText one(0xFF, &huge[1], End(huge));
-    EXPECT_EQ(&huge[8], one.GetNextData());
-    EXPECT_STREQ("a", one.GetTextIfType(0xFFFF));
+    CMidiText cut(0xFF, &huge[1], End(huge));
+    EXPECT_EQ(End(huge), cut.GetNextData());
+    EXPECT_STREQ("abc", cut.GetTextIfType(0xFFFF));
+    EXPECT_EQ((Bytes{0xFF, 0x01, 0x03, 'a', 'b', 'c'}), Written(cut));
 }
 
 TEST(MidiEventEdgeTest, TextLengthBeyondTheEndIsCut)
@@ -175,6 +176,36 @@ TEST(MidiEventEdgeTest, SystemExclusiveLongMessage)
     Bytes written = Written(big);
     ASSERT_EQ(203u, written.size());
     EXPECT_EQ((Bytes{0xF0, 0x81, 0x48}), Bytes(written.begin(), written.begin() + 3));
+}
+
+// F7, a length and bytes: the escape form of a file, also the continuation
+// packets of a split System Exclusive. Its bytes go out as they stand.
+TEST(MidiEventEdgeTest, EscapeEventKeepsItsStatusAndSendsItsBytesAsTheyStand)
+{
+    const Bytes image = {0xF7, 0x03, 0x43, 0x12, 0xF7};
+    CMidiSystemExclusive e(image[0], &image[1], End(image));
+    EXPECT_EQ(MIDI_KIND_SYSTEM_EXCLUSIVE, e.GetKind());
+    EXPECT_EQ(0xF7, e.GetStatusByte());
+    EXPECT_EQ(End(image), e.GetNextData());
+    EXPECT_EQ(nullptr, e.GetShortMessage());
+    for (int call = 0; call < 2; ++call) {
+        MIDIHDR* header = e.GetLongMessage();
+        ASSERT_NE(nullptr, header);
+        EXPECT_EQ(3u, header->dwBufferLength);
+        EXPECT_EQ(3u, header->dwBytesRecorded);
+        EXPECT_EQ(0u, header->dwFlags);
+        EXPECT_EQ((Bytes{0x43, 0x12, 0xF7}), Bytes(header->lpData, header->lpData + 3));
+        header->dwFlags = 2;
+        header->lpData[0] = 0;
+    }
+    EXPECT_EQ(image, Written(e));
+    EXPECT_STREQ("43 12 f7 ", e.GetDescription());
+
+    // Without bytes there is nothing to send; it is still written back.
+    const Bytes empty = {0xF7, 0x00};
+    CMidiSystemExclusive none(empty[0], &empty[1], End(empty));
+    EXPECT_EQ(nullptr, none.GetLongMessage());
+    EXPECT_EQ(empty, Written(none));
 }
 
 TEST(MidiEventEdgeTest, SystemExclusiveDescriptionShows83Bytes)

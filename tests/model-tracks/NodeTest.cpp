@@ -80,7 +80,10 @@ INSTANTIATE_TEST_SUITE_P(
         EventCase{"NoteOnVelocity0IsNoteOff", {0x00, 0x93, 0x3C, 0x00}, 0, 18, 0, 4, 0x93, 0x3C, 0},
         EventCase{"RunningStatusNoteOn", {0x00, 0x3E, 0x40}, 0x90, 19, 0, 3, 0x90, 0x3E, 0x40},
         EventCase{"RunningStatusProgramOneDataByte", {0x05, 0x07, 0x00}, 0xC5, 22, 5, 2, 0xC5, 0x07, 0},
-        EventCase{"F7UnderRunningStatusIsData", {0x00, 0xF7, 0x40}, 0x90, 19, 0, 3, 0x90, 0xF7, 0x40},
+        EventCase{"F1UnderRunningStatusIsData", {0x00, 0xF1, 0x40}, 0x90, 19, 0, 3, 0x90, 0xF1, 0x40},
+        // F7 starts an escape event of its own; running status is kept.
+        EventCase{"EscapeUnderRunningStatus", {0x00, 0xF7, 0x02, 0x40, 0x41, 0x40}, 0x90, 10, 0, 5, 0x90, 0, 0},
+        EventCase{"EscapeBeforeAnyStatus", {0x00, 0xF7, 0x01, 0xF7, 0x3C}, 0, 10, 0, 4, 0, 0, 0},
         EventCase{"DataByteBeforeAnyStatusIsUnknown", {0x00, 0x3C, 0x40}, 0, 0, 0, 2, 0, 0, 0},
         EventCase{"UnknownMetaSkipsItsData", {0x00, 0xFF, 0x09, 0x03, 0x41, 0x42, 0x43, 0x00}, 0, 0, 0, 7, 0, 0, 0},
         EventCase{"MetaKeepsRunningStatus", {0x00, 0xFF, 0x01, 0x01, 0x41}, 0xB2, 2, 0, 5, 0xB2, 0, 0},
@@ -174,6 +177,8 @@ INSTANTIATE_TEST_SUITE_P(
                       CutCase{"TextLengthRunsPastEnd", {0x00, 0xFF, 0x03, 0x81}, 0, 4},
                       CutCase{"SysExHugeLength", {0x00, 0xF0, 0xFF, 0xFF, 0xFF, 0x7F, 0x01, 0xF7}, 0, 10},
                       CutCase{"SysExLengthRunsPastEnd", {0x00, 0xF0, 0x8F, 0xFF}, 0, 10},
+                      CutCase{"EscapeLengthPastEnd", {0x00, 0xF7, 0x85, 0x00, 0x41}, 0x90, 10},
+                      CutCase{"EscapeWithoutLength", {0x00, 0xF7}, 0x90, 10},
                       CutCase{"UnknownMetaHugeLength", {0x00, 0xFF, 0x09, 0x8F, 0xFF, 0xFF, 0xFF, 0x7F, 0x41}, 0, 0},
                       CutCase{"UnknownMetaLengthRunsPastEnd", {0x00, 0xFF, 0x60, 0x80, 0x80}, 0, 0},
                       CutCase{"UnknownMetaWithoutLength", {0x00, 0xFF, 0x60}, 0, 0}),
@@ -267,6 +272,7 @@ TEST(NodeWrite, DeltaThenEventBytes)
         {{0x81, 0x00, 0xC5, 0x07}, {0x81, 0x00, 0xC5, 0x07}},
         {{0xFF, 0xFF, 0xFF, 0x7F, 0xFF, 0x2F, 0x00}, {0xFF, 0xFF, 0xFF, 0x7F, 0xFF, 0x2F, 0x00}},
         {{0x00, 0xF0, 0x03, 0x41, 0x42, 0xF7}, {0x00, 0xF0, 0x03, 0x41, 0x42, 0xF7}},
+        {{0x05, 0xF7, 0x02, 0x41, 0xF7}, {0x05, 0xF7, 0x02, 0x41, 0xF7}},
         {{0x10, 0xFF, 0x05, 0x02, 0x61, 0x62}, {0x10, 0xFF, 0x05, 0x02, 0x61, 0x62}},
     };
     for (auto& c : cases) {
@@ -338,12 +344,14 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(MusicalCase{"FourFour", 480, 4, 2, 0, 0, 0, 2000, 1, 0, 80},
                       MusicalCase{"CarryFromBase", 480, 4, 2, 0, 3, 400, 100, 1, 0, 20},
                       MusicalCase{"SixEight", 480, 6, 3, 0, 0, 0, 240 * 7 + 5, 1, 1, 5},
-                      MusicalCase{"Division20000Wraps", 20000, 4, 2, 0, 0, 0, 3616 * 5, 1, 1, 0},
+                      // Ticks per beat are computed in 32 bits: no wrap from division 16384 on.
+                      MusicalCase{"Division20000", 20000, 4, 2, 0, 0, 0, 20000 * 5, 1, 1, 0},
+                      MusicalCase{"Division65535SixEight", 65535, 6, 3, 0, 0, 0, 32767 * 7 + 5, 1, 1, 5},
                       // Division 0: ticks per beat 0 counts as 1.
                       MusicalCase{"DivisionZero", 0, 4, 2, 0, 0, 0, 9, 2, 1, 0},
                       // Numerator 0 counts as 1 beat per bar.
                       MusicalCase{"NumeratorZero", 480, 0, 2, 0, 0, 0, 480 * 3 + 1, 3, 0, 1},
-                      // Denominator power 16 and more: ticks per beat 0, counted as 1.
+                      // A denominator power that halves the ticks per beat to 0: counted as 1.
                       MusicalCase{"DenominatorPower32", 480, 4, 32, 0, 0, 0, 10, 2, 2, 0},
                       MusicalCase{"DenominatorPower255", 480, 4, 255, 0, 0, 0, 3, 0, 3, 0},
                       MusicalCase{"HugeTickCountStaysBounded", 480, 4, 2, 0, 0, 0, 0xFFFFFFFF,

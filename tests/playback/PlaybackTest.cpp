@@ -178,6 +178,27 @@ INSTANTIATE_TEST_SUITE_P(Calls, PlaybackLongFailure,
                          ::testing::Values(LongFailure{Call::OutPrepare, "LLPlayChunk midiOutPrepareHeader error"},
                                            LongFailure{Call::OutLong, "LLPlayChunk midiOutLongMsg error"}));
 
+TEST_F(PlaybackFailure, ASplitSystemExclusiveGoesOutAsItsPacketsAsTheyStand)
+{
+    // F0 starts the message, each F7 event continues it; notes under running status around them.
+    std::vector<Event> events = {{0, Short(0x90, 60, 100)},
+                                 {20, SysEx({0x43, 0x12, 0x00})},
+                                 {40, Bytes{0xF7, 0x04, 0x43, 0x12, 0x00, 0xF7}},
+                                 {60, Bytes{0x3C, 0x00}}};
+    Player p(events);
+    EXPECT_EQ(0, p.file.LLPlay(notify.Handle()));
+    ASSERT_TRUE(WaitStopped(p.file, 3000));
+    std::vector<Entry> sent = Sent();
+    std::vector<DWORD> expected = {0x90 | 60 << 8 | 100 << 16, 0xF0, 0xF0, 0x90 | 60 << 8};
+    std::vector<DWORD> end = EndMessages();
+    expected.insert(expected.end(), end.begin(), end.end());
+    EXPECT_EQ(expected, Messages(sent)) << VirtDev::Describe(sent);
+    ASSERT_GE(sent.size(), 3u);
+    EXPECT_EQ((Bytes{0xF0, 0x43, 0x12, 0x00}), sent[1].bytes);
+    EXPECT_EQ((Bytes{0x43, 0x12, 0x00, 0xF7}), sent[2].bytes);
+    EXPECT_EQ(1, notify.Take());
+}
+
 // ---- the play list ----------------------------------------------------------------------
 
 TEST_F(PlaybackFailure, APieceWithNothingToPlayStopsWithoutNotice)

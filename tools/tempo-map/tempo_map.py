@@ -10,9 +10,9 @@ Rules applied (those of the library, not of the MIDI standard):
 - each track chunk is searched byte by byte for "MTrk" and a zero byte from where
   the previous one ended; its length is cut at the end of the image;
 - events are read with running status (only channel status bytes set it; any
-  byte that is not 0x80-0xEF, 0xF0 or 0xFF is a data byte under it), fixed-length
-  meta events take their standard length whatever the length byte says, texts
-  longer than 4096 bytes count as 1 byte;
+  byte that is not 0x80-0xEF, 0xF0, 0xF7 or 0xFF is a data byte under it);
+  0xF0 and 0xF7 are followed by a length and that many bytes; fixed-length
+  meta events take their standard length whatever the length byte says;
 - track 0 is the only conductor; 600000 microseconds per quarter note until its
   first Set Tempo; microseconds per tick = tempo // division, truncated before
   the product; each node of track 0 is timed from the last node whose tempo
@@ -28,7 +28,6 @@ import sys
 
 DEFAULT_TEMPO = 600000
 FIXED_META = {0x20: 1, 0x21: 1, 0x2F: 0, 0x51: 3, 0x54: 5, 0x58: 4, 0x59: 2}
-TEXT_META = set(range(0x00, 0x08)) | {0x7F}
 MAX_MS = 0xFFFFFFFF
 
 
@@ -55,7 +54,7 @@ def read_events(data, start, end):
         delta, pos = varlen(data, pos, len(data))
         first = data[pos] if pos < len(data) else 0
         kind, tempo = "other", None
-        if first == 0xF0:
+        if first in (0xF0, 0xF7):
             length, pos = varlen(data, pos + 1, len(data))
             pos += length
         elif first == 0xFF:
@@ -67,8 +66,6 @@ def read_events(data, start, end):
                 pos += 3 + FIXED_META[meta]
             else:
                 length, after = varlen(data, pos + 2, len(data))
-                if meta in TEXT_META and length > 4096:
-                    length = 1
                 pos = after + length
         else:
             if 0x80 <= first <= 0xEF:
