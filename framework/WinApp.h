@@ -1,30 +1,91 @@
-// Application object of a program or shared library, in the framework's style.
+// CWinApp: the application object of a program or shared library: start-up and
+// exit, the message loop with idle processing, and the registry profile.
 #pragma once
-#include <windows.h>
+#include "CmdTarget.h"
+#include "Geometry.h"
+#include "String.h"
 
-struct AFX_MSGMAP_ENTRY;
-struct AFX_MSGMAP
-{
-    const AFX_MSGMAP* pBaseMap;
-    const AFX_MSGMAP_ENTRY* lpEntries;
-};
+class CWnd;
+class CRecentFileList;
 
-class CWinApp
+class CWinApp : public CCmdTarget
 {
+    DECLARE_DYNAMIC(CWinApp)
 public:
+    // Without a name the application's title is string 57344 (AFX_IDS_APP_TITLE),
+    // else the program's file name.
     explicit CWinApp(LPCSTR lpszAppName = NULL);
-    virtual ~CWinApp();
+    ~CWinApp() override;
 
-    virtual const AFX_MSGMAP* GetMessageMap() const;
     virtual BOOL InitApplication();
     virtual BOOL InitInstance();
-    virtual int ExitInstance();
+    virtual int ExitInstance(); // saves the recent-file list; returns the exit code
+    // The message loop: returns ExitInstance's code when WM_QUIT arrives.
+    virtual int Run();
+    // Messages fetched by the loop: the windows from the target up to the top pass
+    // it to their PreTranslateMessage, then the main window's accelerators apply.
+    virtual BOOL PreTranslateMessage(MSG* pMsg);
+    // Idle work: pass 0 updates the commands the main window and its bars show
+    // (WM_IDLEUPDATECMDUI), pass 1 frees temporary objects. TRUE for more passes.
+    virtual BOOL OnIdle(LONG lCount);
+    virtual BOOL PumpMessage(); // one message; FALSE on WM_QUIT
+    virtual BOOL IsIdleMessage(MSG* pMsg);
 
-    LPCSTR m_pszAppName;
-    HINSTANCE m_hInstance;
+    // Profile under HKEY_CURRENT_USER\Software\<registry key>\<profile name>\<section>.
+    void SetRegistryKey(LPCSTR lpszRegistryKey);
+    void SetRegistryKey(UINT nIDRegistryKey);
+    // A REG_DWORD value; nDefault when missing or of another type.
+    UINT GetProfileInt(LPCSTR lpszSection, LPCSTR lpszEntry, int nDefault);
+    BOOL WriteProfileInt(LPCSTR lpszSection, LPCSTR lpszEntry, int nValue);
+    // A REG_SZ value whole, of any length; lpszDefault when missing or of another type.
+    CString GetProfileString(LPCSTR lpszSection, LPCSTR lpszEntry, LPCSTR lpszDefault = NULL);
+    // A NULL value deletes the entry, a NULL entry the section.
+    BOOL WriteProfileString(LPCSTR lpszSection, LPCSTR lpszEntry, LPCSTR lpszValue);
+    HKEY GetAppRegistryKey(); // created when missing; the caller closes it. NULL without a registry key
+    HKEY GetSectionKey(LPCSTR lpszSection);
+
+    // Reads the recent-file list of nMaxMRU entries ("Recent File List", "File%d").
+    void LoadStdProfileSettings(UINT nMaxMRU = 4);
+    void SaveStdProfileSettings();
+    virtual void AddToRecentFileList(LPCSTR lpszPathName);
+
+    afx_msg void OnAppExit(); // ID_APP_EXIT: closes the main window
+
+    LPCSTR m_pszAppName = NULL;
+    LPCSTR m_pszRegistryKey = NULL;
+    LPCSTR m_pszProfileName = NULL;
+    LPCSTR m_pszExeName = NULL;
+    HINSTANCE m_hInstance = NULL;
+    LPSTR m_lpCmdLine = NULL;
+    int m_nCmdShow = SW_SHOWNORMAL;
+    CWnd* m_pMainWnd = NULL;
+    CRecentFileList* m_pRecentFileList = NULL;
+    UINT m_nNumPreviewPages = 0; // "Settings" "PreviewPages"
+    MSG m_msgCur = {};
+
+    void InitNames(); // exe name, and the title when the constructor had none
+
+    DECLARE_MESSAGE_MAP()
+
+private:
+    CString m_strAppName, m_strRegistryKey, m_strExeName;
+    CPoint m_ptCursorLast = CPoint(-1, -1);
+    UINT m_nMsgLast = 0;
 };
 
 CWinApp* AfxGetApp();
+CWnd* AfxGetMainWnd();
+HINSTANCE AfxGetInstanceHandle();
+HINSTANCE AfxGetResourceHandle();
+void AfxSetResourceHandle(HINSTANCE hInstResource);
+// Sets the application's instance, command line and names before InitInstance.
+BOOL AfxWinInit(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR lpCmdLine, int nCmdShow);
+// The program's entry: InitApplication, InitInstance, then Run (or ExitInstance when
+// start-up fails).
+int AfxWinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR lpCmdLine, int nCmdShow);
+// A message box over the main window with the application's title.
+int AfxMessageBox(LPCSTR lpszText, UINT nType = MB_OK, UINT nIDHelp = 0);
+int AfxMessageBox(UINT nIDPrompt, UINT nType = MB_OK, UINT nIDHelp = (UINT)-1);
 
 // Module state: our layer keeps no per-module state, so switching to a
 // module's state is a no-op kept for the shape of the exported functions.

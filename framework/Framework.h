@@ -1,0 +1,15 @@
+// The framework layer: every public header.
+#pragma once
+#include "FrameworkIds.h"
+#include "Object.h"
+#include "String.h"
+#include "Geometry.h"
+#include "MapPtrToPtr.h"
+#include "CmdTarget.h"
+#include "Gdi.h"
+#include "Dc.h"
+#include "Menu.h"
+#include "Wnd.h"
+#include "WinApp.h"
+#include "RecentFileList.h"
+#include "CriticalSection.h"
