@@ -446,18 +446,20 @@ def logo(c, s, x0=0.0, y0=0.0, detail=2):
         c.fill(rect(*p(28, 12), *p(36, 44)), white)
         c.fill(polygon([p(36, 12), p(50, 26), p(48, 38), p(44, 28), p(36, 24)]), white)
         return
-    heads = [p(19, 46), p(40, 42)]
+    shift = -4 if detail >= 2 else 0  # room for the play button
+    heads = [p(19 + shift, 46 + shift), p(40 + shift, 42 + shift)]
     for hx, hy in heads:
         c.fill(ellipse(hx, hy, 7.4 * k, 5.4 * k, -24), white)
-    c.fill(rect(*p(23.6, 17), *p(27.2, 45)), white)
-    c.fill(rect(*p(44.6, 13), *p(48.2, 41)), white)
-    c.fill(polygon([p(23.6, 17), p(48.2, 11.5), p(48.2, 19.5), p(23.6, 25)]), white)
+    c.fill(rect(*p(23.6 + shift, 17 + shift), *p(27.2 + shift, 45 + shift)), white)
+    c.fill(rect(*p(44.6 + shift, 13 + shift), *p(48.2 + shift, 41 + shift)), white)
+    c.fill(polygon([p(23.6 + shift, 17 + shift), p(48.2 + shift, 11.5 + shift), p(48.2 + shift, 19.5 + shift),
+                    p(23.6 + shift, 25 + shift)]), white)
     if detail >= 2:
-        bx, by = p(49, 49)
-        r = 11 * k
-        c.fill(circle(bx, by, r + 1.2 * k), (58, 34, 128))
+        bx, by = p(50, 50)
+        r = 9.5 * k
+        c.fill(circle(bx, by, r + 1.5 * k), (58, 34, 128))
         c.fill(circle(bx, by, r), radial(bx - 3 * k, by - 4 * k, r * 1.4, AMBER_LIGHT, AMBER))
-        c.fill(tri_right(bx - 3.6 * k, by - 5.6 * k, bx + 6 * k, by + 5.6 * k), white)
+        c.fill(tri_right(bx - 3.2 * k, by - 5 * k, bx + 5.6 * k, by + 5 * k), white)
 
 
 def picture_logo(c):
