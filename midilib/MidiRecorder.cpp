@@ -284,8 +284,14 @@ void CMidiFile::SaveRecording(const char* path)
     CMidiList* conductorCursor = NULL;
     CMidiList* channelsCursor = NULL;
 
+    // Received milliseconds are written as ticks of the default division 632,
+    // so a recording's tempo is 632000 us a quarter: one tick lasts one
+    // millisecond and the file plays at the speed it was played in. A piece
+    // without received input gets the conductor's default.
+    static const BYTE RecordingTempo[3] = {0x09, 0xA4, 0xC0};
+    const BYTE* tempoBytes = m_pInputHead ? RecordingTempo : m_Tempo;
     CMidiList* tempo = new (std::nothrow) CMidiList(&m_bNumerator, &m_bDenominator, m_Tempo, MIDI_KIND_SET_TEMPO, 0,
-                                                    0, 0, NULL, m_Tempo[0], m_Tempo[1], m_Tempo[2], 0, 0);
+                                                    0, 0, NULL, tempoBytes[0], tempoBytes[1], tempoBytes[2], 0, 0);
     if (tempo) {
         tempo->SetAbsoluteTime(0);
         conductor.Append(tempo, conductorCursor);

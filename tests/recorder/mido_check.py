@@ -22,7 +22,7 @@ def main(path):
 
     conductor = [(t, m.dict()) for t, m in absolute(mid.tracks[0])]
     want0 = [
-        (0, dict(type="set_tempo", tempo=600000, time=0)),
+        (0, dict(type="set_tempo", tempo=632000, time=0)),
         (200, dict(type="sysex", data=(0x7E, 0x7F, 0x09, 0x01), time=200)),
         (200, dict(type="end_of_track", time=0)),
     ]
@@ -41,6 +41,19 @@ def main(path):
         (2000, dict(type="end_of_track", time=0)),
     ]
     assert got1 == want1, got1
+
+    # Played back, every message comes at the time it was injected at (ms).
+    injected = [(200, "sysex"), (1000, "note_on"), (1500, "note_off"), (1600, "note_on"),
+                (1800, "program_change"), (1900, "pitchwheel"), (2000, "control_change")]
+    seconds, played = 0.0, []
+    for msg in mid:
+        seconds += msg.time
+        if not msg.is_meta:
+            played.append((seconds, msg.type))
+    assert len(played) == len(injected), played
+    for (at, kind), (s, got) in zip(injected, played):
+        assert got == kind, (got, kind)
+        assert abs(s - at / 1000.0) < 1e-6, "%s injected at %d ms plays at %.4f s" % (kind, at, s)
     print("mido reads the recording as recorded")
 
 

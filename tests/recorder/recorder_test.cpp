@@ -64,6 +64,10 @@ size_t Succeeded(Kind kind)
     return n;
 }
 
+// A recording's Set Tempo: 632000 us a quarter at 632 ticks a quarter, so a
+// received millisecond written as a tick plays one millisecond.
+const Bytes kRecordingTempo = {0x00, 0xFF, 0x51, 0x03, 0x09, 0xA4, 0xC0};
+// The conductor's default, 600000 us, for a save without received input.
 const Bytes kTempo = {0x00, 0xFF, 0x51, 0x03, 0x09, 0x27, 0xC0};
 const Bytes kEnd = {0x00, 0xFF, 0x2F, 0x00};
 const Bytes kStart = {0x00, 0xFF, 0x21, 0x01, 0x00};
@@ -124,7 +128,7 @@ TEST_F(RecorderTest, SavedFileHoldsTheReceivedMessagesAtTheirTimeStamps)
 
     const Bytes expected = Cat({
         Header(1, 2),
-        TrackChunk(Cat({kTempo, {0x81, 0x48, 0xF0, 0x05, 0x7E, 0x7F, 0x09, 0x01, 0xF7}, kEnd})),
+        TrackChunk(Cat({kRecordingTempo, {0x81, 0x48, 0xF0, 0x05, 0x7E, 0x7F, 0x09, 0x01, 0xF7}, kEnd})),
         TrackChunk(Cat({kStart,
                       {0x87, 0x68, 0x90, 0x3C, 0x64},  // 1000
                       {0x83, 0x74, 0x80, 0x3C, 0x40},  // 1500
@@ -151,8 +155,11 @@ TEST_F(RecorderTest, SavedFileHoldsTheReceivedMessagesAtTheirTimeStamps)
     back.Compute();
     ASSERT_EQ(back.m_wTracksInUse, 2);
     std::vector<std::pair<int, DWORD>> kinds;
-    for (CMidiList* n = back.GetTrack(1)->GetFirst(); n; n = n->GetNext())
+    for (CMidiList* n = back.GetTrack(1)->GetFirst(); n; n = n->GetNext()) {
         kinds.push_back({n->GetKind(), n->GetAbsoluteTime()});
+        // It plays at the speed it was played in: each event at its time stamp.
+        EXPECT_EQ(n->GetTimeMs(), n->GetAbsoluteTime());
+    }
     std::vector<std::pair<int, DWORD>> want = {{MIDI_KIND_START_OF_TRACK, 0}, {MIDI_KIND_NOTE_ON, 1000},
                                                {MIDI_KIND_NOTE_OFF, 1500},    {MIDI_KIND_NOTE_OFF, 1600},
                                                {MIDI_KIND_PROGRAM, 1800},     {MIDI_KIND_WHEEL, 1900},
@@ -166,6 +173,7 @@ TEST_F(RecorderTest, SavedFileHoldsTheReceivedMessagesAtTheirTimeStamps)
     DeleteFileA(path.c_str());
 }
 
+// Nothing received: no input list, so the Set Tempo is the conductor's default.
 TEST_F(RecorderTest, NothingReceivedGivesFormatZeroWithOneTrack)
 {
     HWND window = CreateWindowExA(0, "STATIC", "", 0, 0, 0, 0, 0, HWND_MESSAGE, NULL, NULL, NULL);
@@ -192,7 +200,7 @@ TEST_F(RecorderTest, ChannelMessagesOnlyGiveTwoTracks)
     std::string path = TempPath("corvane_rec_notes.mid");
     m_file.SaveRecording(path.c_str());
     const Bytes notes = {0x00, 0x99, 0x40, 0x7F, 0x81, 0x7A, 0x89, 0x40, 0x00};  // at 0 and 250
-    EXPECT_EQ(ReadFile(path), Cat({Header(1, 2), TrackChunk(Cat({kTempo, kEnd})),
+    EXPECT_EQ(ReadFile(path), Cat({Header(1, 2), TrackChunk(Cat({kRecordingTempo, kEnd})),
                                    TrackChunk(Cat({kStart, notes, kEnd}))}));
     DeleteFileA(path.c_str());
 }
@@ -214,7 +222,7 @@ TEST_F(RecorderTest, LongSystemExclusiveIsCutAtTheBuffer)
     // F0, length 1023, the 1023 bytes after F0 and no F7.
     Bytes event = {0x05, 0xF0, 0x87, 0x7F};
     event.insert(event.end(), big.begin() + 1, big.begin() + 1024);
-    EXPECT_EQ(ReadFile(path), Cat({Header(0, 1), TrackChunk(Cat({kTempo, event, kEnd}))}));
+    EXPECT_EQ(ReadFile(path), Cat({Header(0, 1), TrackChunk(Cat({kRecordingTempo, event, kEnd}))}));
     DeleteFileA(path.c_str());
 }
 
@@ -331,7 +339,7 @@ TEST_F(RecorderTest, AFailedSaveKeepsTheWholeRecording)
 
     std::string path = TempPath("corvane_rec_retry.mid");
     m_file.SaveRecording(path.c_str());
-    EXPECT_EQ(ReadFile(path), Cat({Header(1, 2), TrackChunk(Cat({kTempo, kEnd})),
+    EXPECT_EQ(ReadFile(path), Cat({Header(1, 2), TrackChunk(Cat({kRecordingTempo, kEnd})),
                                    TrackChunk(Cat({kStart, {0x87, 0x68, 0x90, 0x3C, 0x64}, kEnd}))}));
     DeleteFileA(path.c_str());
 }
@@ -346,8 +354,8 @@ TEST_F(RecorderTest, SecondSaveAddsOneMoreTempo)
     m_file.SaveRecording(path.c_str());
     m_file.SaveRecording(path.c_str());
     EXPECT_EQ(ReadFile(path),
-              Cat({Header(0, 1), TrackChunk(Cat({kTempo, {0x82, 0x2C, 0xF0, 0x02, 0x43, 0xF7},
-                                                  {0x00, 0xFF, 0x51, 0x03, 0x09, 0x27, 0xC0}, kEnd}))}));
+              Cat({Header(0, 1), TrackChunk(Cat({kRecordingTempo, {0x82, 0x2C, 0xF0, 0x02, 0x43, 0xF7}, kTempo,
+                                                  kEnd}))}));
     DeleteFileA(path.c_str());
 }
 
