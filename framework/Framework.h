@@ -10,6 +10,8 @@
 #include "Dc.h"
 #include "Menu.h"
 #include "Wnd.h"
+#include "Controls.h"
+#include "ImageList.h"
 #include "WinApp.h"
 #include "RecentFileList.h"
 #include "CriticalSection.h"

@@ -1,0 +1,2 @@
+#pragma once
+#define IDB_CONTROLS_STRIP 201
