@@ -388,3 +388,37 @@ TEST(Destruction, AnObjectDestroyedBeforeItsWindowDestroysTheWindow)
 }
 
 } // namespace
+
+namespace {
+
+TEST(WindowMembers, StylesRectanglesTextAndTheSystemMenu)
+{
+    CWnd wnd;
+    ASSERT_TRUE(wnd.CreateEx(0, NULL, "members", WS_OVERLAPPEDWINDOW, 10, 20, 200, 120, NULL, NULL));
+    EXPECT_TRUE(wnd.ModifyStyle(WS_MAXIMIZEBOX, WS_CLIPCHILDREN, SWP_FRAMECHANGED));
+    EXPECT_FALSE(wnd.ModifyStyle(0, WS_CLIPCHILDREN)); // nothing changes
+    EXPECT_EQ(wnd.GetStyle() & (WS_MAXIMIZEBOX | WS_CLIPCHILDREN), (DWORD)WS_CLIPCHILDREN);
+    EXPECT_TRUE(wnd.ModifyStyleEx(0, WS_EX_TOOLWINDOW));
+    EXPECT_TRUE(wnd.GetExStyle() & WS_EX_TOOLWINDOW);
+    CRect rc;
+    wnd.GetWindowRect(&rc);
+    EXPECT_EQ(rc.TopLeft(), CPoint(10, 20));
+    CPoint origin(0, 0);
+    wnd.ClientToScreen(&origin);
+    EXPECT_TRUE(rc.PtInRect(origin));
+    wnd.SetWindowText("new title");
+    CString text;
+    wnd.GetWindowText(text);
+    EXPECT_EQ(text, "new title");
+    EXPECT_FALSE(wnd.IsIconic());
+    EXPECT_FALSE(wnd.IsZoomed());
+    EXPECT_TRUE(wnd.IsWindowEnabled());
+    CMenu* pSys = wnd.GetSystemMenu(FALSE);
+    ASSERT_NE(pSys, (CMenu*)NULL);
+    EXPECT_EQ(pSys->GetMenuState(SC_CLOSE, MF_BYCOMMAND) & MF_GRAYED, 0u);
+    EXPECT_EQ(wnd.SetTimer(10, 1000), (UINT_PTR)10);
+    EXPECT_TRUE(wnd.KillTimer(10));
+    EXPECT_EQ(wnd.GetParent(), (CWnd*)NULL);
+}
+
+} // namespace
