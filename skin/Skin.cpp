@@ -1,0 +1,73 @@
+#include "Skin.h"
+
+namespace {
+
+bool s_bLoaded = false;
+CBitmap s_bmpBackground;
+CBitmap s_bmpBrush;
+CBitmap s_bmpHighlight;
+CBitmap s_bmpSeparator;
+CBrush s_brushBackground;
+CBrush s_brushHighlight;
+CBrush s_brushSeparator;
+
+} // namespace
+
+void SkinLoadResources()
+{
+    if (s_bLoaded)
+        return;
+    s_bmpBackground.LoadBitmap(IDB_SKIN_BACKGROUND);
+    s_bmpBrush.LoadBitmap(IDB_SKIN_BRUSH);
+    s_bmpHighlight.LoadBitmap(IDB_SKIN_HIGHLIGHT);
+    s_bmpSeparator.LoadBitmap(IDB_SKIN_SEPARATOR);
+    // An empty bitmap makes no brush, so that brush stays empty.
+    s_brushBackground.CreatePatternBrush(&s_bmpBrush);
+    s_brushHighlight.CreatePatternBrush(&s_bmpHighlight);
+    s_brushSeparator.CreatePatternBrush(&s_bmpSeparator);
+    s_bLoaded = true;
+}
+
+BOOL SkinEraseBackground(CWnd* pWnd, CDC* pDC)
+{
+    SkinLoadResources();
+    CRect rcClient;
+    pWnd->GetClientRect(&rcClient);
+    // GetObject on an empty bitmap object leaves the structure as it was.
+    BITMAP bm = {};
+    if (!s_bmpBackground.GetBitmap(&bm)) {
+        ::FillRect(pDC->m_hDC, &rcClient, ::GetSysColorBrush(COLOR_3DFACE));
+        return TRUE;
+    }
+    CDC dcMem;
+    dcMem.CreateCompatibleDC(NULL);
+    CBitmap* pOld = dcMem.SelectObject(&s_bmpBackground);
+    pDC->StretchBlt(0, 0, rcClient.right, rcClient.bottom, &dcMem, 0, 0, bm.bmWidth, bm.bmHeight, SRCCOPY);
+    dcMem.SelectObject(pOld);
+    return TRUE;
+}
+
+HBRUSH SkinCtlColor(CDC* pDC, CWnd*, UINT)
+{
+    SkinLoadResources();
+    pDC->SetBkMode(TRANSPARENT);
+    return (HBRUSH)s_brushBackground.m_hObject;
+}
+
+HBRUSH SkinBrushBackground()
+{
+    SkinLoadResources();
+    return (HBRUSH)s_brushBackground.m_hObject;
+}
+
+HBRUSH SkinBrushHighlight()
+{
+    SkinLoadResources();
+    return (HBRUSH)s_brushHighlight.m_hObject;
+}
+
+HBRUSH SkinBrushSeparator()
+{
+    SkinLoadResources();
+    return (HBRUSH)s_brushSeparator.m_hObject;
+}

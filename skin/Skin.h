@@ -1,0 +1,27 @@
+// The skin: one picture stretched over the client area of every skinned window
+// and three pattern brushes cut from gradient strips. Loaded from the resource
+// module on first use and kept, unchanged, until the process ends.
+#pragma once
+#include "Framework.h"
+
+// Bitmap resources of the skin (24 bits per pixel).
+#define IDB_SKIN_BACKGROUND 141 // 160 x 120, stretched over client areas
+#define IDB_SKIN_BRUSH 142      // 640 x 40, control-colour and menu-item background
+#define IDB_SKIN_HIGHLIGHT 170  // 640 x 40, selected menu items, the frame ring
+#define IDB_SKIN_SEPARATOR 177  // 640 x 15, menu separators
+
+// Loads the four bitmaps and makes the three brushes, once; a bitmap or brush
+// that fails stays empty and is not tried again.
+void SkinLoadResources();
+
+// Paints the skin picture stretched over pWnd's client area into pDC. Always TRUE.
+BOOL SkinEraseBackground(CWnd* pWnd, CDC* pDC);
+
+// For OnCtlColor: transparent background mode on pDC and the background brush
+// (NULL when it is empty), whatever the child and the control type.
+HBRUSH SkinCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor);
+
+// The brushes, owned by the skin (never delete them); NULL when empty.
+HBRUSH SkinBrushBackground();
+HBRUSH SkinBrushHighlight();
+HBRUSH SkinBrushSeparator();
