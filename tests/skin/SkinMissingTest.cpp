@@ -1,0 +1,106 @@
+// The skin when its pictures are missing from the resource module: the
+// background picture alone (this program binds only the three brush pictures),
+// or every picture.
+#include "Skin.h"
+#include "ColoredControls.h"
+#include "SkinTestSupport.h"
+
+#include <gtest/gtest.h>
+
+using namespace skintest;
+
+namespace {
+
+struct MissingCase
+{
+    std::string cls;
+    SIZE client;
+};
+
+std::ostream& operator<<(std::ostream& os, const MissingCase& c)
+{
+    return os << c.cls << " " << c.client.cx << "x" << c.client.cy;
+}
+
+class NoBackgroundPicture : public ::testing::TestWithParam<MissingCase>
+{
+};
+
+TEST_P(NoBackgroundPicture, EraseFillsTheClientAreaWithTheFaceColour)
+{
+    ASSERT_EQ(::FindResourceA(NULL, MAKEINTRESOURCEA(IDB_SKIN_BACKGROUND), (LPCSTR)RT_BITMAP), (HRSRC)NULL);
+    auto parent = CreateParent();
+    ASSERT_TRUE(parent);
+    auto wnd = CreateColored(GetParam().cls, parent.get(), GetParam().client);
+    ASSERT_TRUE(wnd);
+    Erased e = EraseInto(wnd->m_hWnd);
+    EXPECT_EQ(e.result, TRUE);
+    const int w = e.client.right, h = e.client.bottom;
+    ASSERT_EQ(w, GetParam().client.cx);
+    EXPECT_TRUE(winharness::RectNear(e.pixels, {w, 0, w + 8, h + 8}, kSentinel, 0));
+    EXPECT_TRUE(winharness::RectNear(e.pixels, {0, h, w + 8, h + 8}, kSentinel, 0));
+    if (w && h) {
+        EXPECT_TRUE(winharness::RectNear(e.pixels, {0, 0, w, h}, ::GetSysColor(COLOR_3DFACE)));
+    }
+    // The brush pictures are there all the same.
+    EXPECT_NE(SkinBrushBackground(), (HBRUSH)NULL);
+    EXPECT_NE(SkinBrushHighlight(), (HBRUSH)NULL);
+    EXPECT_NE(SkinBrushSeparator(), (HBRUSH)NULL);
+}
+
+std::vector<MissingCase> MissingCases()
+{
+    std::vector<MissingCase> cases;
+    for (const std::string& cls : ColoredClasses())
+        for (SIZE size : {SIZE{320, 240}, SIZE{80, 50}, SIZE{0, 0}})
+            cases.push_back({cls, size});
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Classes, NoBackgroundPicture, ::testing::ValuesIn(MissingCases()),
+    [](const ::testing::TestParamInfo<MissingCase>& info) {
+        return info.param.cls + "_" + std::to_string(info.param.client.cx) + "x" + std::to_string(info.param.client.cy);
+    });
+
+TEST(NoPictures, BrushesAreEmptyAndTheListFallsBackToItsOwnBrush)
+{
+    // A module with none of the four pictures.
+    HMODULE hModule = ::GetModuleHandleA("kernel32.dll");
+    for (UINT id : {IDB_SKIN_BACKGROUND, IDB_SKIN_BRUSH, IDB_SKIN_HIGHLIGHT, IDB_SKIN_SEPARATOR})
+        ASSERT_EQ(::FindResourceA(hModule, MAKEINTRESOURCEA(id), (LPCSTR)RT_BITMAP), (HRSRC)NULL) << id;
+    AfxSetResourceHandle(hModule);
+
+    EXPECT_EQ(SkinBrushBackground(), (HBRUSH)NULL);
+    EXPECT_EQ(SkinBrushHighlight(), (HBRUSH)NULL);
+    EXPECT_EQ(SkinBrushSeparator(), (HBRUSH)NULL);
+    CDC dc;
+    ASSERT_TRUE(dc.CreateCompatibleDC(NULL));
+    dc.SetBkMode(OPAQUE);
+    EXPECT_EQ(SkinCtlColor(&dc, NULL, CTLCOLOR_EDIT), (HBRUSH)NULL);
+    EXPECT_EQ(dc.GetBkMode(), TRANSPARENT);
+
+    auto parent = CreateParent();
+    ASSERT_TRUE(parent);
+    CColoredListCtrl list;
+    ASSERT_TRUE(list.Create(WS_CHILD | WS_VISIBLE | LVS_REPORT, CRect(0, 0, 200, 100), parent.get(), 100));
+    list.SetBkColor(RGB(200, 0, 0));
+    for (UINT type : {CTLCOLOR_EDIT, CTLCOLOR_STATIC}) {
+        SCOPED_TRACE(type);
+        CDC base;
+        ASSERT_TRUE(base.CreateCompatibleDC(NULL));
+        HBRUSH expected = (HBRUSH)::CallWindowProcA(*list.GetSuperWndProcAddr(), list.m_hWnd, CtlColorMessage(type),
+                                                    (WPARAM)base.m_hDC, (LPARAM)list.m_hWnd);
+        HBRUSH hbr = (HBRUSH)::SendMessageA(list.m_hWnd, CtlColorMessage(type), (WPARAM)dc.m_hDC, (LPARAM)list.m_hWnd);
+        EXPECT_EQ(hbr, expected);
+        EXPECT_NE(hbr, (HBRUSH)NULL);
+        EXPECT_EQ(list.GetBkColor(), RGB(255, 255, 255));
+    }
+
+    // Still TRUE, and the face colour where the picture would be.
+    Erased e = EraseInto(list.m_hWnd);
+    EXPECT_EQ(e.result, TRUE);
+    EXPECT_TRUE(winharness::RectNear(e.pixels, e.client, ::GetSysColor(COLOR_3DFACE)));
+}
+
+} // namespace

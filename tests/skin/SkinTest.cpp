@@ -1,0 +1,278 @@
+// The skin with its four pictures bound into the program: loading once, the
+// erase of every colored class, the control-colour handlers and the brushes.
+#include "Skin.h"
+#include "ColoredControls.h"
+#include "SkinTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace skintest;
+using winharness::ColorNear;
+using winharness::PixelNear;
+
+namespace {
+
+// The skin picture itself, read from the resources as 32-bit pixels.
+winharness::Pixels Picture(UINT id)
+{
+    HBITMAP hbm = ::LoadBitmapA(::GetModuleHandleA(NULL), MAKEINTRESOURCEA(id));
+    BITMAP bm = {};
+    ::GetObjectA(hbm, sizeof bm, &bm);
+    HDC hdc = ::CreateCompatibleDC(NULL);
+    HGDIOBJ old = ::SelectObject(hdc, hbm);
+    winharness::Pixels p = winharness::CaptureDC(hdc, 0, 0, bm.bmWidth, bm.bmHeight);
+    ::SelectObject(hdc, old);
+    ::DeleteDC(hdc);
+    ::DeleteObject(hbm);
+    return p;
+}
+
+// A brush painted over a small picture, to compare what two brushes show.
+winharness::Pixels Painted(HBRUSH hbr, int width, int height)
+{
+    BITMAPINFO bi = {};
+    bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
+    bi.bmiHeader.biWidth = width;
+    bi.bmiHeader.biHeight = -height;
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 32;
+    void* bits = NULL;
+    HBITMAP hbm = ::CreateDIBSection(NULL, &bi, DIB_RGB_COLORS, &bits, NULL, 0);
+    HDC hdc = ::CreateCompatibleDC(NULL);
+    HGDIOBJ old = ::SelectObject(hdc, hbm);
+    RECT rc = {0, 0, width, height};
+    ::FillRect(hdc, &rc, hbr);
+    winharness::Pixels p = winharness::CaptureDC(hdc, 0, 0, width, height);
+    ::SelectObject(hdc, old);
+    ::DeleteDC(hdc);
+    ::DeleteObject(hbm);
+    return p;
+}
+
+TEST(SkinPictures, AreBoundWithTheirSizes)
+{
+    struct { UINT id; int width, height; } pictures[] = {
+        {IDB_SKIN_BACKGROUND, 160, 120}, {IDB_SKIN_BRUSH, 640, 40}, {IDB_SKIN_HIGHLIGHT, 640, 40}, {IDB_SKIN_SEPARATOR, 640, 15}};
+    for (auto& p : pictures) {
+        winharness::Pixels px = Picture(p.id);
+        EXPECT_EQ(px.width, p.width) << p.id;
+        EXPECT_EQ(px.height, p.height) << p.id;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Loading: whichever function comes first loads everything, once.
+
+struct FirstCall
+{
+    const char* name;
+    std::function<void(CWnd* wnd, CDC* dc)> call;
+};
+
+std::ostream& operator<<(std::ostream& os, const FirstCall& c) { return os << c.name; }
+
+class SkinFirstCall : public ::testing::TestWithParam<FirstCall>
+{
+};
+
+TEST_P(SkinFirstCall, LoadsAllFourPicturesAndThreeBrushesOnce)
+{
+    auto parent = CreateParent();
+    ASSERT_TRUE(parent);
+    CDC dc;
+    ASSERT_TRUE(dc.CreateCompatibleDC(NULL));
+    const DWORD before = winharness::GdiObjectCount();
+    GetParam().call(parent.get(), &dc);
+    EXPECT_EQ(winharness::GdiObjectCount(), before + 7);
+
+    HBRUSH background = SkinBrushBackground(), highlight = SkinBrushHighlight(), separator = SkinBrushSeparator();
+    EXPECT_NE(background, (HBRUSH)NULL);
+    EXPECT_NE(highlight, (HBRUSH)NULL);
+    EXPECT_NE(separator, (HBRUSH)NULL);
+    for (int i = 0; i < 3; ++i) {
+        SkinLoadResources();
+        EXPECT_TRUE(SkinEraseBackground(parent.get(), &dc));
+        EXPECT_EQ(SkinCtlColor(&dc, parent.get(), CTLCOLOR_EDIT), background);
+        EXPECT_EQ(SkinBrushBackground(), background);
+        EXPECT_EQ(SkinBrushHighlight(), highlight);
+        EXPECT_EQ(SkinBrushSeparator(), separator);
+    }
+    EXPECT_EQ(winharness::GdiObjectCount(), before + 7);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Functions, SkinFirstCall,
+    ::testing::Values(FirstCall{"SkinLoadResources", [](CWnd*, CDC*) { SkinLoadResources(); }},
+                      FirstCall{"SkinEraseBackground", [](CWnd* w, CDC* dc) { EXPECT_TRUE(SkinEraseBackground(w, dc)); }},
+                      FirstCall{"SkinCtlColor", [](CWnd* w, CDC* dc) { SkinCtlColor(dc, w, CTLCOLOR_STATIC); }},
+                      FirstCall{"SkinBrushBackground", [](CWnd*, CDC*) { SkinBrushBackground(); }},
+                      FirstCall{"SkinBrushHighlight", [](CWnd*, CDC*) { SkinBrushHighlight(); }},
+                      FirstCall{"SkinBrushSeparator", [](CWnd*, CDC*) { SkinBrushSeparator(); }}),
+    [](const ::testing::TestParamInfo<FirstCall>& info) { return std::string(info.param.name); });
+
+TEST(SkinBrushes, AreThePatternsOfTheirPictures)
+{
+    struct { HBRUSH brush; UINT id; } brushes[] = {
+        {SkinBrushBackground(), IDB_SKIN_BRUSH}, {SkinBrushHighlight(), IDB_SKIN_HIGHLIGHT}, {SkinBrushSeparator(), IDB_SKIN_SEPARATOR}};
+    for (auto& b : brushes) {
+        SCOPED_TRACE(b.id);
+        winharness::Pixels picture = Picture(b.id);
+        winharness::Pixels painted = Painted(b.brush, picture.width, picture.height);
+        for (int y : {0, picture.height / 2, picture.height - 1})
+            for (int x : {0, picture.width / 3, picture.width - 1})
+                EXPECT_TRUE(PixelNear(painted, x, y, picture.At(x, y))) << x << "," << y;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// The erase of every colored class, at client sizes larger and smaller than
+// the picture and empty.
+
+struct EraseCase
+{
+    std::string cls;
+    SIZE client;
+};
+
+std::ostream& operator<<(std::ostream& os, const EraseCase& c)
+{
+    return os << c.cls << " " << c.client.cx << "x" << c.client.cy;
+}
+
+class ColoredErase : public ::testing::TestWithParam<EraseCase>
+{
+};
+
+TEST_P(ColoredErase, ShowsTheWholePictureStretchedOverTheClientArea)
+{
+    auto parent = CreateParent();
+    ASSERT_TRUE(parent);
+    auto wnd = CreateColored(GetParam().cls, parent.get(), GetParam().client);
+    ASSERT_TRUE(wnd);
+    Erased e = EraseInto(wnd->m_hWnd);
+    EXPECT_EQ(e.result, TRUE);
+    const int w = e.client.right, h = e.client.bottom;
+    ASSERT_EQ(w, GetParam().client.cx);
+    ASSERT_EQ(h, GetParam().client.cy);
+
+    // Nothing outside the client rectangle.
+    EXPECT_TRUE(winharness::RectNear(e.pixels, {w, 0, w + 8, h + 8}, kSentinel, 0));
+    EXPECT_TRUE(winharness::RectNear(e.pixels, {0, h, w + 8, h + 8}, kSentinel, 0));
+    if (w == 0 || h == 0)
+        return;
+    if (w > 160)
+        winharness::SaveScreenshot(e.pixels, "skin_erase_" + GetParam().cls);
+
+    winharness::Pixels picture = Picture(IDB_SKIN_BACKGROUND);
+    const int pw = picture.width - 1, ph = picture.height - 1;
+    EXPECT_TRUE(PixelNear(e.pixels, 0, 0, picture.At(0, 0))) << "top left";
+    EXPECT_TRUE(PixelNear(e.pixels, w - 1, 0, picture.At(pw, 0))) << "top right";
+    EXPECT_TRUE(PixelNear(e.pixels, 0, h - 1, picture.At(0, ph))) << "bottom left";
+    EXPECT_TRUE(PixelNear(e.pixels, w - 1, h - 1, picture.At(pw, ph))) << "bottom right";
+    // The violet corner is always at the top left.
+    EXPECT_TRUE(ColorNear(e.pixels.At(0, 0), RGB(107, 82, 189)));
+}
+
+std::vector<EraseCase> EraseCases()
+{
+    std::vector<EraseCase> cases;
+    for (const std::string& cls : ColoredClasses())
+        for (SIZE size : {SIZE{320, 240}, SIZE{80, 50}, SIZE{0, 0}})
+            cases.push_back({cls, size});
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Classes, ColoredErase, ::testing::ValuesIn(EraseCases()),
+    [](const ::testing::TestParamInfo<EraseCase>& info) {
+        return info.param.cls + "_" + std::to_string(info.param.client.cx) + "x" + std::to_string(info.param.client.cy);
+    });
+
+// ---------------------------------------------------------------------------
+// Control colours
+
+class SkinCtlColorTypes : public ::testing::TestWithParam<UINT>
+{
+};
+
+TEST_P(SkinCtlColorTypes, SetsTransparentModeAndReturnsTheBackgroundBrush)
+{
+    CDC dc;
+    ASSERT_TRUE(dc.CreateCompatibleDC(NULL));
+    dc.SetBkMode(OPAQUE);
+    dc.SetTextColor(RGB(9, 8, 7));
+    EXPECT_EQ(SkinCtlColor(&dc, NULL, GetParam()), SkinBrushBackground());
+    EXPECT_NE(SkinBrushBackground(), (HBRUSH)NULL);
+    EXPECT_EQ(dc.GetBkMode(), TRANSPARENT);
+    EXPECT_EQ(dc.GetTextColor(), RGB(9, 8, 7));
+}
+
+TEST_P(SkinCtlColorTypes, ListSetsWhiteAndBlackAndReturnsTheSkinBrush)
+{
+    auto parent = CreateParent();
+    ASSERT_TRUE(parent);
+    CColoredListCtrl list;
+    ASSERT_TRUE(list.Create(WS_CHILD | WS_VISIBLE | LVS_REPORT, CRect(0, 0, 200, 100), parent.get(), 100));
+    HWND child = ::CreateWindowExA(0, "EDIT", "", WS_CHILD, 0, 0, 50, 20, list.m_hWnd, NULL, NULL, NULL);
+    list.SetBkColor(RGB(200, 0, 0));
+    list.SetTextColor(RGB(0, 200, 0));
+    const UINT message = CtlColorMessage(GetParam());
+
+    // What the list's own procedure does to a DC for this message.
+    CDC expected;
+    ASSERT_TRUE(expected.CreateCompatibleDC(NULL));
+    expected.SetTextColor(RGB(9, 8, 7));
+    ::CallWindowProcA(*list.GetSuperWndProcAddr(), list.m_hWnd, message, (WPARAM)expected.m_hDC, (LPARAM)child);
+
+    CDC dc;
+    ASSERT_TRUE(dc.CreateCompatibleDC(NULL));
+    dc.SetBkMode(OPAQUE);
+    dc.SetTextColor(RGB(9, 8, 7));
+    HBRUSH hbr = (HBRUSH)::SendMessageA(list.m_hWnd, message, (WPARAM)dc.m_hDC, (LPARAM)child);
+    EXPECT_EQ(hbr, SkinBrushBackground());
+    EXPECT_NE(hbr, (HBRUSH)NULL);
+    EXPECT_EQ(dc.GetBkMode(), TRANSPARENT);
+    EXPECT_EQ(dc.GetTextColor(), expected.GetTextColor()); // the base handler's text colour stays
+    EXPECT_EQ(list.GetBkColor(), RGB(255, 255, 255));
+    EXPECT_EQ(list.GetTextColor(), RGB(0, 0, 0));
+    ::DestroyWindow(child);
+}
+
+INSTANTIATE_TEST_SUITE_P(Types, SkinCtlColorTypes,
+                         ::testing::Values(CTLCOLOR_MSGBOX, CTLCOLOR_EDIT, CTLCOLOR_LISTBOX, CTLCOLOR_BTN,
+                                           CTLCOLOR_DLG, CTLCOLOR_SCROLLBAR, CTLCOLOR_STATIC));
+
+// ---------------------------------------------------------------------------
+// A change of system colours changes nothing of the skin.
+
+TEST(SkinSysColorChange, LeavesBrushesAndPictureAsTheyWere)
+{
+    auto parent = CreateParent();
+    ASSERT_TRUE(parent);
+    std::vector<std::unique_ptr<CWnd>> windows;
+    for (const std::string& cls : ColoredClasses()) {
+        windows.push_back(CreateColored(cls, parent.get(), SIZE{120, 90}));
+        ASSERT_TRUE(windows.back()) << cls;
+    }
+    HBRUSH brushes[] = {SkinBrushBackground(), SkinBrushHighlight(), SkinBrushSeparator()};
+    std::vector<winharness::Pixels> painted;
+    for (HBRUSH b : brushes)
+        painted.push_back(Painted(b, 64, 16));
+    Erased erasedBefore = EraseInto(windows[0]->m_hWnd);
+
+    ::SendMessageA(parent->m_hWnd, WM_SYSCOLORCHANGE, 0, 0);
+    for (auto& w : windows)
+        ::SendMessageA(w->m_hWnd, WM_SYSCOLORCHANGE, 0, 0);
+    winharness::PumpPending();
+
+    HBRUSH after[] = {SkinBrushBackground(), SkinBrushHighlight(), SkinBrushSeparator()};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(after[i], brushes[i]) << i;
+        EXPECT_EQ(Painted(after[i], 64, 16).bits, painted[i].bits) << i;
+    }
+    EXPECT_EQ(EraseInto(windows[0]->m_hWnd).pixels.bits, erasedBefore.pixels.bits);
+}
+
+} // namespace
