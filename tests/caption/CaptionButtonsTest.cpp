@@ -1,0 +1,265 @@
+// The caption's buttons: presses, moves and releases, the capture, what a
+// release sends, the window commands (close on a frame that destroys itself,
+// restore of a maximised frame), the icon area's system menu and the context menu.
+#include "CaptionTestFrame.h"
+
+using namespace captiontest;
+using winharness::Pixels;
+
+namespace {
+
+const UINT kPlayerMessages[] = {WM_PLAYER_BACKWARD, WM_PLAYER_PLAY, WM_PLAYER_PAUSE, WM_PLAYER_STOP,
+                                WM_PLAYER_FORWARD};
+
+LPARAM Lp(CPoint p) { return MAKELPARAM((WORD)(short)p.x, (WORD)(short)p.y); }
+
+void PressAt(TestFrame& frame, const CCaptionButton& button)
+{
+    frame.SendMessage(WM_NCLBUTTONDOWN, HTCAPTION, Lp(frame.CenterScreen(button)));
+}
+
+size_t PlayerMessages(const TestFrame& frame)
+{
+    size_t n = 0;
+    for (UINT m : kPlayerMessages)
+        n += frame.Count(m);
+    return n;
+}
+
+std::vector<const CCaptionButton*> Pressed(const CTopCaption& c)
+{
+    std::vector<const CCaptionButton*> pressed;
+    for (const CCaptionButton* b : {&c.m_btnBackward, &c.m_btnPlay, &c.m_btnPause, &c.m_btnStop, &c.m_btnForward,
+                                    &c.m_btnMinimize, &c.m_btnMaximize, &c.m_btnRestore, &c.m_btnClose})
+        if (b->m_bPressed)
+            pressed.push_back(b);
+    return pressed;
+}
+
+TEST(CaptionButtons, PressPlayMoveToStopReleaseSendsOnlyStop)
+{
+    TestFrame frame;
+    ShowActive(frame);
+    CTopCaption& c = frame.m_caption;
+    PressAt(frame, c.m_btnPlay);
+    EXPECT_EQ(::GetCapture(), frame.m_hWnd);
+    EXPECT_EQ(Pressed(c), std::vector<const CCaptionButton*>{&c.m_btnPlay});
+    EXPECT_EQ(frame.Count(WM_NCLBUTTONDOWN), 0u); // no default handling: no move
+
+    frame.SendMessage(WM_MOUSEMOVE, MK_LBUTTON, Lp(frame.CenterClient(c.m_btnStop)));
+    EXPECT_EQ(Pressed(c), std::vector<const CCaptionButton*>{&c.m_btnStop});
+    EXPECT_EQ(frame.Count(WM_MOUSEMOVE), 1u); // moves reach the frame
+
+    frame.m_log.clear();
+    frame.SendMessage(WM_LBUTTONUP, 0, Lp(frame.CenterClient(c.m_btnStop)));
+    EXPECT_EQ(frame.Count(WM_PLAYER_STOP), 1u);
+    EXPECT_EQ(PlayerMessages(frame), 1u);
+    EXPECT_EQ(frame.Count(WM_SYSCOMMAND), 0u);
+    EXPECT_EQ(frame.Count(WM_LBUTTONUP), 0u);
+    EXPECT_NE(::GetCapture(), frame.m_hWnd);
+    EXPECT_TRUE(Pressed(c).empty());
+}
+
+TEST(CaptionButtons, EachButtonSendsItsMessage)
+{
+    TestFrame frame;
+    ShowActive(frame);
+    CTopCaption& c = frame.m_caption;
+    const struct
+    {
+        const CCaptionButton* button;
+        UINT message;
+    } cases[] = {{&c.m_btnBackward, WM_PLAYER_BACKWARD}, {&c.m_btnPlay, WM_PLAYER_PLAY},
+                 {&c.m_btnPause, WM_PLAYER_PAUSE},       {&c.m_btnStop, WM_PLAYER_STOP},
+                 {&c.m_btnForward, WM_PLAYER_FORWARD}};
+    for (const auto& k : cases) {
+        frame.m_log.clear();
+        PressAt(frame, *k.button);
+        frame.SendMessage(WM_LBUTTONUP, 0, Lp(frame.CenterClient(*k.button)));
+        EXPECT_EQ(frame.Count(k.message), 1u) << std::hex << k.message;
+        EXPECT_EQ(PlayerMessages(frame), 1u);
+    }
+}
+
+TEST(CaptionButtons, AReleaseOffEveryButtonSendsNothing)
+{
+    TestFrame frame;
+    ShowActive(frame);
+    CTopCaption& c = frame.m_caption;
+    PressAt(frame, c.m_btnPlay);
+    frame.m_log.clear();
+    frame.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(20, 20));
+    EXPECT_EQ(PlayerMessages(frame), 0u);
+    EXPECT_EQ(frame.Count(WM_SYSCOMMAND), 0u);
+    EXPECT_EQ(frame.Count(WM_LBUTTONUP), 1u); // the frame's own handling
+    EXPECT_TRUE(Pressed(c).empty());
+    EXPECT_NE(::GetCapture(), frame.m_hWnd);
+}
+
+TEST(CaptionButtons, APressOnTheTitleTakesNoCapture)
+{
+    TestFrame frame;
+    ShowActive(frame);
+    CRect window;
+    frame.GetWindowRect(&window);
+    const CRect cap = frame.Caption();
+    const CPoint p(window.left + cap.left + cap.Width() / 3, window.top + cap.top + cap.Height() / 2);
+    // The move loop ends at the release already waiting.
+    ::PostMessageA(frame.m_hWnd, WM_LBUTTONUP, 0, 0);
+    frame.m_log.clear();
+    frame.SendMessage(WM_NCLBUTTONDOWN, HTCAPTION, Lp(p));
+    EXPECT_EQ(frame.Count(WM_NCLBUTTONDOWN), 1u);
+    EXPECT_NE(::GetCapture(), frame.m_hWnd);
+    EXPECT_TRUE(Pressed(frame.m_caption).empty());
+    winharness::PumpPending();
+    EXPECT_EQ(PlayerMessages(frame), 0u);
+}
+
+TEST(CaptionButtons, APressedButtonIsDrawnOnePixelRightAndDown)
+{
+    TestFrame frame;
+    ShowActive(frame);
+    CTopCaption& c = frame.m_caption;
+    const Pixels up = winharness::CaptureWindow(frame.m_hWnd);
+    const CRect at = c.m_btnPlay.m_rect; // caption coordinates
+    PressAt(frame, c.m_btnPlay);
+    const Pixels down = winharness::CaptureWindow(frame.m_hWnd);
+    EXPECT_EQ(CRect(c.m_btnPlay.m_rect), CRect(at.left + 1, at.top + 1, at.right + 1, at.bottom + 1));
+    const CPoint origin = frame.Caption().TopLeft();
+    // The inner picture area, its edge pixels left out.
+    int differing = 0;
+    for (int y = at.top + 2; y < at.bottom - 3; ++y)
+        for (int x = at.left + 2; x < at.right - 3; ++x)
+            if (!winharness::PixelNear(down, origin.x + x + 1, origin.y + y + 1, up.At(origin.x + x, origin.y + y)))
+                ++differing;
+    EXPECT_EQ(differing, 0);
+    // And it is the picture (mostly amber), not the face.
+    int picture = 0, inner = 0;
+    for (int y = at.top + 1; y < at.bottom - 2; ++y)
+        for (int x = at.left + 1; x < at.right - 2; ++x, ++inner)
+            picture += !winharness::ColorNear(up.At(origin.x + x, origin.y + y), GetSysColor(COLOR_BTNFACE), 10);
+    EXPECT_GT(picture, inner / 2);
+
+    Pixels strip = down;
+    strip.height = frame.Caption().bottom + 2;
+    strip.bits.resize((size_t)strip.width * strip.height);
+    winharness::SaveScreenshot(strip, "caption_play_pressed");
+    frame.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(20, 20));
+}
+
+TEST(CaptionButtons, CloseOnAFrameThatDestroysItself)
+{
+    TestFrame* frame = new TestFrame;
+    frame->m_bDeleteSelf = true;
+    ShowActive(*frame);
+    const HWND hWnd = frame->m_hWnd;
+    const int destroyed = g_framesDestroyed;
+    const CPoint close = frame->CenterClient(frame->m_caption.m_btnClose);
+    frame->SendMessage(WM_NCLBUTTONDOWN, HTCAPTION, Lp(frame->CenterScreen(frame->m_caption.m_btnClose)));
+    // The frame's memory cannot be touched once it is deleted: any touch after the close crashes.
+    ::SendMessageA(hWnd, WM_LBUTTONUP, 0, Lp(close));
+    EXPECT_FALSE(::IsWindow(hWnd));
+    EXPECT_EQ(g_framesDestroyed, destroyed + 1);
+    EXPECT_EQ(AfxGetMainWnd(), nullptr);
+    winharness::PumpPending();
+}
+
+TEST(CaptionButtons, TheMaximisedFrameRestores)
+{
+    TestFrame frame;
+    ShowActive(frame);
+    CTopCaption& c = frame.m_caption;
+    frame.ShowWindow(SW_MAXIMIZE);
+    winharness::PumpPending();
+    ASSERT_TRUE(frame.IsZoomed());
+    frame.SendMessage(WM_NCPAINT, 1, 0);
+    ASSERT_TRUE(c.m_btnRestore.m_bDrawn);
+    ASSERT_FALSE(c.m_btnMaximize.m_bDrawn);
+    // Even where the maximise button was last drawn at the same place.
+    c.m_btnMaximize.m_rect = c.m_btnRestore.m_rect;
+    PressAt(frame, c.m_btnRestore);
+    EXPECT_EQ(Pressed(c), std::vector<const CCaptionButton*>{&c.m_btnRestore});
+    frame.m_log.clear();
+    frame.SendMessage(WM_LBUTTONUP, 0, Lp(frame.CenterClient(c.m_btnRestore)));
+    ASSERT_EQ(frame.Count(WM_SYSCOMMAND), 1u);
+    EXPECT_EQ(frame.All(WM_SYSCOMMAND)[0].wParam & 0xFFF0, (WPARAM)SC_RESTORE);
+    EXPECT_FALSE(frame.IsZoomed());
+
+    // Restored, the maximise button is back.
+    frame.SendMessage(WM_NCPAINT, 1, 0);
+    EXPECT_TRUE(c.m_btnMaximize.m_bDrawn);
+    PressAt(frame, c.m_btnMaximize);
+    frame.m_log.clear();
+    frame.SendMessage(WM_LBUTTONUP, 0, Lp(frame.CenterClient(c.m_btnMaximize)));
+    ASSERT_EQ(frame.Count(WM_SYSCOMMAND), 1u);
+    EXPECT_EQ(frame.All(WM_SYSCOMMAND)[0].wParam & 0xFFF0, (WPARAM)SC_MAXIMIZE);
+    EXPECT_TRUE(frame.IsZoomed());
+}
+
+TEST(CaptionButtons, MinimiseMinimises)
+{
+    TestFrame frame;
+    ShowActive(frame);
+    PressAt(frame, frame.m_caption.m_btnMinimize);
+    frame.m_log.clear();
+    frame.SendMessage(WM_LBUTTONUP, 0, Lp(frame.CenterClient(frame.m_caption.m_btnMinimize)));
+    ASSERT_EQ(frame.Count(WM_SYSCOMMAND), 1u);
+    EXPECT_EQ(frame.All(WM_SYSCOMMAND)[0].wParam & 0xFFF0, (WPARAM)SC_MINIMIZE);
+    EXPECT_TRUE(frame.IsIconic());
+}
+
+// The popup menu window shown while a menu is tracked, found and ended from a timer.
+CRect g_popup;
+void CALLBACK EndMenuTimer(HWND, UINT, UINT_PTR id, DWORD)
+{
+    HWND hPopup = ::FindWindowA("#32768", NULL);
+    if (hPopup && ::IsWindowVisible(hPopup)) {
+        ::GetWindowRect(hPopup, &g_popup);
+        ::KillTimer(NULL, id);
+        ::EndMenu();
+    }
+}
+
+CRect TrackAndEnd(TestFrame& frame, UINT message, CPoint screen)
+{
+    g_popup = CRect();
+    const UINT_PTR timer = ::SetTimer(NULL, 0, 100, EndMenuTimer);
+    const DWORD start = GetTickCount();
+    frame.SendMessage(message, HTCAPTION, Lp(screen));
+    ::KillTimer(NULL, timer);
+    EXPECT_LT(GetTickCount() - start, 5000u);
+    return g_popup;
+}
+
+TEST(CaptionButtons, TheIconAreaOpensTheSystemMenuBelowTheCaption)
+{
+    TestFrame frame;
+    ShowActive(frame);
+    ASSERT_FALSE(frame.GetStyle() & WS_SYSMENU);
+    const CRect popup = TrackAndEnd(frame, WM_NCLBUTTONDOWN, frame.CenterScreen(frame.m_caption.m_btnIcon));
+    ASSERT_FALSE(popup.IsRectEmpty());
+    CRect window;
+    frame.GetWindowRect(&window);
+    EXPECT_EQ(popup.left, window.left + GetSystemMetrics(SM_CXFRAME));
+    EXPECT_EQ(popup.top, window.top + GetSystemMetrics(SM_CYFRAME) + GetSystemMetrics(SM_CYCAPTION) +
+                             GetSystemMetrics(SM_CYBORDER));
+    EXPECT_FALSE(frame.GetStyle() & WS_SYSMENU);
+    EXPECT_NE(::GetCapture(), frame.m_hWnd);
+}
+
+TEST(CaptionButtons, ARightPressOpensTheContextMenuAtThePointer)
+{
+    TestFrame frame;
+    ShowActive(frame);
+    CRect window;
+    frame.GetWindowRect(&window);
+    const CPoint p(window.left + 150, window.top + 2); // the top border
+    frame.m_log.clear();
+    const CRect popup = TrackAndEnd(frame, WM_NCRBUTTONDOWN, p);
+    ASSERT_FALSE(popup.IsRectEmpty());
+    EXPECT_EQ(popup.TopLeft(), p);
+    EXPECT_EQ(frame.Count(WM_NCRBUTTONDOWN), 0u); // Windows' own handling never runs
+    EXPECT_GE(frame.Count(WM_INITMENUPOPUP), 1u);  // owned by the frame
+}
+
+} // namespace
