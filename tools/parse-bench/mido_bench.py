@@ -2,9 +2,12 @@
 """Peer benchmark: python3-mido reading the same files from memory.
 
     mido_bench.py RUNS MIN_SECONDS GROUP=file[,file...] ...
+    mido_bench.py fresh GROUP=file[,file...]
 Prints "mido GROUP parse_s parse_length_s length_ms" (median seconds of one
 pass over the group; length_ms of a single-file group, else 0). A pass that
-takes longer than 20 s is run once.
+takes longer than 20 s is run once. With "fresh" each file of the one group
+is read once and its length taken, as in a new process that opens one file:
+"fresh-mido GROUP parse_s parse_length_s".
 """
 import io
 import statistics
@@ -29,7 +32,25 @@ def one_pass(images, with_length, min_seconds):
             return elapsed / passes, length
 
 
+def fresh(arg):
+    group, files = arg.split("=", 1)
+    images = [open(f, "rb").read() for f in files.split(",")]
+    parse = total = 0.0
+    for data in images:
+        start = time.perf_counter()
+        midi = mido.MidiFile(file=io.BytesIO(data))
+        parsed = time.perf_counter()
+        midi.length
+        done = time.perf_counter()
+        parse += parsed - start
+        total += done - start
+    print("fresh-mido %s %.6f %.6f" % (group, parse, total), flush=True)
+
+
 def main(argv):
+    if argv[0] == "fresh":
+        fresh(argv[1])
+        return
     runs, min_seconds = int(argv[0]), float(argv[1])
     for arg in argv[2:]:
         group, files = arg.split("=", 1)

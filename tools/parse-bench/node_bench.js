@@ -1,8 +1,13 @@
 // Peer benchmark: node's midi-file and @tonejs/midi reading the same files
 // from memory.
 //   node node_bench.js RUNS MIN_SECONDS GROUP=file[,file...] ...
+//   node node_bench.js fresh midi-file|tonejs GROUP=file[,file...]
 // Prints "midi-file GROUP parse_s - 0" and "tonejs GROUP parse_s parse_length_s length_ms"
 // (median seconds of one pass over the group). A pass longer than 20 s is run once.
+// With "fresh" each file of the one group is read once by the one reader, as in
+// a new process that opens one file: "fresh-READER GROUP parse_s parse_length_s"
+// (parse_length_s is "-" for midi-file, which has no length). @tonejs/midi is
+// left out of groups larger than TONEJS_MAX_MB megabytes (if set).
 'use strict';
 const fs = require('fs');
 const { parseMidi } = require('midi-file');
@@ -25,15 +30,40 @@ function median(values) {
   return sorted[Math.floor(sorted.length / 2)];
 }
 
+function seconds(start) {
+  return Number(process.hrtime.bigint() - start) / 1e9;
+}
+
+function fresh(reader, arg) {
+  const eq = arg.indexOf('=');
+  const images = arg.slice(eq + 1).split(',').map((f) => fs.readFileSync(f));
+  let parse = 0;
+  let total = 0;
+  for (const data of images) {
+    const start = process.hrtime.bigint();
+    const midi = reader === 'tonejs' ? new Midi(data) : parseMidi(data);
+    parse += seconds(start);
+    if (reader === 'tonejs') midi.duration;
+    total += seconds(start);
+  }
+  const withLength = reader === 'tonejs' ? total.toFixed(6) : '-';
+  console.log(`fresh-${reader} ${arg.slice(0, eq)} ${parse.toFixed(6)} ${withLength}`);
+}
+
+if (process.argv[2] === 'fresh') {
+  fresh(process.argv[3], process.argv[4]);
+  process.exit(0);
+}
+
 const [runs, minSeconds] = [Number(process.argv[2]), Number(process.argv[3])];
 for (const arg of process.argv.slice(4)) {
   const eq = arg.indexOf('=');
   const group = arg.slice(0, eq);
   const images = arg.slice(eq + 1).split(',').map((f) => fs.readFileSync(f));
-  const peers = [
-    ['midi-file', (d) => { parseMidi(d); return 0; }, null],
-    ['tonejs', (d) => { new Midi(d); return 0; }, (d) => new Midi(d).duration],
-  ];
+  const bytes = images.reduce((n, d) => n + d.length, 0);
+  const peers = [['midi-file', (d) => { parseMidi(d); return 0; }, null]];
+  if (!process.env.TONEJS_MAX_MB || bytes <= Number(process.env.TONEJS_MAX_MB) * 1e6)
+    peers.push(['tonejs', (d) => { new Midi(d); return 0; }, (d) => new Midi(d).duration]);
   for (const [name, parse, withLength] of peers) {
     const p = [], t = [];
     let length = 0;

@@ -1,11 +1,17 @@
 // Parse benchmark: reads each file from memory many times with CMidiFile and
 // prints, per group of files, MB/s and events/s for parse alone and for
-// parse + Compute (median of several runs), and the peak memory per event
-// for the largest file.
+// parse + Compute (median of several runs), the peak memory per event for the
+// largest file, the time to delete it and to read it again into the same
+// object, and the size of every node and event class.
 //
 //   parse_bench [--runs N] [--min-seconds S] GROUP=file[,file...] ...
+//   parse_bench --fresh GROUP=file[,file...]
 //
-// Output lines (for run.sh): "ours GROUP bytes events parse_s compute_s length_ms"
+// Output lines (for run.sh): "ours GROUP bytes events parse_s compute_s length_ms",
+// "memory FILE bytes N events N peak_bytes N per_event X floor_per_event X delete_s X reread_s X",
+// "size CLASS bytes". With --fresh each file of the one group is read once,
+// as in a process that opens one file: "fresh-ours GROUP bytes events parse_s
+// parse_length_s delete_s".
 #include <windows.h>
 #include <psapi.h>
 
@@ -16,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "MidiEvent.h"
 #include "MidiFile.h"
 
 namespace {
@@ -61,6 +68,87 @@ long long Events(CMidiFile& file)
     return n;
 }
 
+// sizeof of the event class a node of this kind holds.
+size_t EventSize(int kind)
+{
+    switch (kind) {
+    case MIDI_KIND_NOTE_OFF: return sizeof(CMidiNoteOff);
+    case MIDI_KIND_NOTE_ON: return sizeof(CMidiNoteOn);
+    case MIDI_KIND_KEY_PRESSURE: return sizeof(CMidiKeyPressure);
+    case MIDI_KIND_PARAMETER: return sizeof(CMidiParameter);
+    case MIDI_KIND_PROGRAM: return sizeof(CMidiProgram);
+    case MIDI_KIND_CHANNEL_PRESSURE: return sizeof(CMidiChannelPressure);
+    case MIDI_KIND_WHEEL: return sizeof(CMidiWheel);
+    case MIDI_KIND_START_OF_TRACK: return sizeof(CMidiStartOfTrack);
+    case MIDI_KIND_START_OF_TRACK20: return sizeof(CMidiStartOfTrack20);
+    case MIDI_KIND_END_OF_TRACK: return sizeof(CMidiEndOfTrack);
+    case MIDI_KIND_SET_TEMPO: return sizeof(CMidiSetTempo);
+    case MIDI_KIND_SET_SMPTE: return sizeof(CMidiSetSMPTE);
+    case MIDI_KIND_TIME_SIGNATURE: return sizeof(CMidiTimeSignature);
+    case MIDI_KIND_KEY_SIGNATURE: return sizeof(CMidiKeySignature);
+    case MIDI_KIND_SYSTEM_EXCLUSIVE: return sizeof(CMidiSystemExclusive);
+    case MIDI_KIND_UNKNOWN: return sizeof(CMidiUnknown);
+    default: return sizeof(CMidiText);
+    }
+}
+
+// Bytes the model's own objects need at least: each node and its event.
+double FloorBytes(CMidiFile& file)
+{
+    double bytes = 0;
+    for (int i = 0; i < file.m_nTrackSlots; i++)
+        for (CMidiList* node = file.m_Tracks[i].GetFirst(); node; node = node->GetNext())
+            bytes += sizeof(CMidiList) + (node->GetEvent() ? EventSize(node->GetKind()) : 0);
+    return bytes;
+}
+
+void PrintSizes()
+{
+#define SIZE(Class) printf("size %s %zu\n", #Class, sizeof(Class))
+    SIZE(CMidiList);
+    SIZE(CMidiNoteOff);
+    SIZE(CMidiNoteOn);
+    SIZE(CMidiKeyPressure);
+    SIZE(CMidiParameter);
+    SIZE(CMidiProgram);
+    SIZE(CMidiChannelPressure);
+    SIZE(CMidiWheel);
+    SIZE(CMidiStartOfTrack);
+    SIZE(CMidiStartOfTrack20);
+    SIZE(CMidiEndOfTrack);
+    SIZE(CMidiSetTempo);
+    SIZE(CMidiSetSMPTE);
+    SIZE(CMidiTimeSignature);
+    SIZE(CMidiKeySignature);
+    SIZE(CMidiText);
+    SIZE(CMidiSystemExclusive);
+    SIZE(CMidiUnknown);
+#undef SIZE
+}
+
+// Each file of the group read, computed and deleted once, as a process that
+// opens one file does.
+void Fresh(const std::string& name, const std::vector<Image>& group)
+{
+    long long bytes = 0, events = 0;
+    double parse = 0, total = 0, deletion = 0;
+    for (const Image& image : group) {
+        const double start = Now();
+        CMidiFile* file = new CMidiFile(image.bytes.data(), (int)image.bytes.size());
+        const double parsed = Now();
+        file->Compute();
+        const double computed = Now();
+        events += Events(*file);
+        const double deleting = Now();
+        delete file;
+        deletion += Now() - deleting;
+        parse += parsed - start;
+        total += computed - start;
+        bytes += image.bytes.size();
+    }
+    printf("fresh-ours %s %lld %lld %.6f %.6f %.6f\n", name.c_str(), bytes, events, parse, total, deletion);
+}
+
 // Seconds for one pass over the group, repeated until minSeconds have passed;
 // returns the time of one pass.
 double Pass(const std::vector<Image>& group, bool compute, double minSeconds, DWORD* length)
@@ -101,17 +189,21 @@ int main(int argc, char** argv)
 {
     int runs = 5;
     double minSeconds = 0.3;
+    bool fresh = false;
     std::vector<std::pair<std::string, std::vector<Image>>> groups;
     for (int i = 1; i < argc; i++) {
         if (!strcmp(argv[i], "--runs") && i + 1 < argc) {
             runs = atoi(argv[++i]);
         } else if (!strcmp(argv[i], "--min-seconds") && i + 1 < argc) {
             minSeconds = atof(argv[++i]);
+        } else if (!strcmp(argv[i], "--fresh")) {
+            fresh = true;
         } else {
             std::string arg = argv[i];
             size_t eq = arg.find('=');
             if (eq == std::string::npos) {
-                fprintf(stderr, "usage: parse_bench [--runs N] [--min-seconds S] GROUP=file[,file...] ...\n");
+                fprintf(stderr, "usage: parse_bench [--runs N] [--min-seconds S] GROUP=file[,file...] ...\n"
+                                "       parse_bench --fresh GROUP=file[,file...]\n");
                 return 2;
             }
             std::vector<Image> images;
@@ -131,6 +223,16 @@ int main(int argc, char** argv)
         }
     }
 
+    if (fresh) {
+        if (groups.size() != 1) {
+            fprintf(stderr, "--fresh takes one group\n");
+            return 2;
+        }
+        Fresh(groups[0].first, groups[0].second);
+        return 0;
+    }
+    PrintSizes();
+
     // Peak memory first, while the heap holds nothing else of ours.
     const Image* largest = nullptr;
     for (auto& group : groups)
@@ -143,9 +245,18 @@ int main(int argc, char** argv)
         file->Compute();
         SIZE_T after = PeakPrivateBytes();
         long long events = Events(*file);
+        double floor = FloorBytes(*file);
+        double start = Now();
+        file->Parse();
+        file->Compute();
+        double reread = Now() - start;
+        start = Now();
         delete file;
-        printf("memory %s bytes %zu events %lld peak_bytes %zu per_event %.1f\n", largest->name.c_str(),
-               largest->bytes.size(), events, (size_t)(after - before), events ? double(after - before) / events : 0.0);
+        double deletion = Now() - start;
+        printf("memory %s bytes %zu events %lld peak_bytes %zu per_event %.1f floor_per_event %.1f delete_s %.3f "
+               "reread_s %.3f\n",
+               largest->name.c_str(), largest->bytes.size(), events, (size_t)(after - before),
+               events ? double(after - before) / events : 0.0, events ? floor / events : 0.0, deletion, reread);
     }
 
     for (auto& group : groups) {

@@ -5,7 +5,12 @@
 #   tools/parse-bench/run.sh [BUILD_DIR] [RUNS]
 # BUILD_DIR is an x86_64 build tree (default build/x86_64); parse_bench.exe is
 # built there if needed. Generated files and the node packages go to
-# BUILD_DIR/parse-bench. Prints one table: MB/s of each, and ours / theirs.
+# BUILD_DIR/parse-bench. Prints two tables, MB/s and events/s of each reader
+# and ours / theirs: a fresh process per group and reader (each file read once,
+# timed inside the process), and a warmed process (median of RUNS passes).
+# A peer's fresh run is given PEER_LIMIT seconds (default 900); @tonejs/midi
+# is left out on groups above TONEJS_MAX_MB (default 20), where it runs for
+# most of an hour near node's heap limit.
 set -eu
 ROOT="$(cd "$(dirname "$0")/../.." && pwd)"
 HERE="$ROOT/tools/parse-bench"
@@ -36,6 +41,22 @@ done
 
 results="$WORK/results.txt"
 : >"$results"
+limit="${PEER_LIMIT:-900}"
+export TONEJS_MAX_MB="${TONEJS_MAX_MB:-20}"
+echo "parse-bench: fresh processes..." >&2
+for i in "${!groups_unix[@]}"; do
+    g="${groups_unix[$i]}"
+    "$ROOT/tools/wine-run.sh" --build-dir "$BUILD" "$BUILD/bin/parse_bench.exe" --fresh "${groups_wine[$i]}" \
+        | tr -d '\r' >>"$results"
+    NODE_PATH="$WORK/node/node_modules" timeout "$limit" node "$HERE/node_bench.js" fresh midi-file "$g" \
+        >>"$results" || true
+    mb=$(du -cb $(echo "${g#*=}" | tr , ' ') | tail -1 | awk '{print $1 / 1e6}')
+    if awk "BEGIN { exit !($mb <= $TONEJS_MAX_MB) }"; then
+        NODE_PATH="$WORK/node/node_modules" timeout "$limit" node "$HERE/node_bench.js" fresh tonejs "$g" \
+            >>"$results" || true
+    fi
+    timeout "$limit" "$PY" "$HERE/mido_bench.py" fresh "$g" >>"$results" || true
+done
 echo "parse-bench: ours (Wine)..." >&2
 "$ROOT/tools/wine-run.sh" --build-dir "$BUILD" "$BUILD/bin/parse_bench.exe" --runs "$RUNS" --min-seconds 0.3 \
     "${groups_wine[@]}" | tr -d '\r' >>"$results"
@@ -46,33 +67,61 @@ echo "parse-bench: mido (slow on the generated files)..." >&2
 
 "$PY" - "$results" <<'PYEOF'
 import sys
-rows = [line.split() for line in open(sys.argv[1])]
+rows = [line.split() for line in open(sys.argv[1]) if line.strip()]
+sizes = [r for r in rows if r[0] == "size"]
 memory = [r for r in rows if r[0] == "memory"]
 ours = {r[1]: r for r in rows if r[0] == "ours"}
-peers = [r for r in rows if r[0] not in ("ours", "memory")]
+fresh_ours = {r[1]: r for r in rows if r[0] == "fresh-ours"}
+peers = ["midi-file", "tonejs", "mido"]
+warm = {(r[0], r[1]): (float(r[2]), None if r[3] == "-" else float(r[3])) for r in rows if r[0] in peers}
+fresh = {(r[0][6:], r[1]): (float(r[2]), None if r[3] == "-" else float(r[3]))
+         for r in rows if r[0].startswith("fresh-") and r[0] != "fresh-ours"}
+
+print("class sizes (bytes): " + ", ".join("%s %s" % (r[1], r[2]) for r in sizes))
 for m in memory:
-    print("peak memory, largest file (%s): %s bytes for %s events = %s bytes an event"
-          % (m[1].split("/")[-1], m[7], m[5], m[9]))
-print()
-print("%-6s %-10s %8s %11s %11s %7s %10s %11s %7s %10s" % ("group", "reader", "MB", "parse MB/s", "parse Mev/s",
-      "ours/x", "+len MB/s", "+len Mev/s", "ours/x", "length ms"))
-for group, o in ours.items():
-    size, events = int(o[2]), int(o[3])
-    mb = size / 1e6
-    op, oc = float(o[4]), float(o[5])
-    print("%-6s %-10s %8.2f %11.2f %11.2f %7s %10.2f %11.2f %7s %10s" % (group, "ours", mb, mb / op,
-          events / op / 1e6, "1.00", mb / oc, events / oc / 1e6, "1.00", o[6]))
-    for p in peers:
-        if p[1] != group:
+    f = dict(zip(m[2::2], m[3::2]))
+    per, floor = float(f["per_event"]), float(f["floor_per_event"])
+    print("largest file (%s): %s events, peak %s bytes = %.1f bytes an event; floor of the node and event objects"
+          " %.1f; %.1f %% above it" % (m[1].split("/")[-1], f["events"], f["peak_bytes"], per, floor,
+                                       100 * (per / floor - 1)))
+    print("  delete %.3f s, read again into the same object (parse + compute) %.3f s (warmed process)"
+          % (float(f["delete_s"]), float(f["reread_s"])))
+for group, o in fresh_ours.items():
+    print("  fresh process, %s: delete %.3f s" % (group, float(o[6])))
+
+
+def cell(mb, events, seconds, ours_seconds):
+    if seconds is None:
+        return ["-", "-", "-"]
+    return ["%.2f" % (mb / seconds), "%.2f" % (events / seconds / 1e6), "%.2f" % (seconds / ours_seconds)]
+
+
+head = ("group", "reader", "MB", "MB/s", "Mev/s", "ours/x", "+len MB/s", "+len Mev/s", "ours/x")
+for title, table, mine in (("fresh process (each file read once in a new process)", fresh,
+                            {g: (float(o[4]), float(o[5])) for g, o in fresh_ours.items()}),
+                           ("warmed process (median of the runs)", warm,
+                            {g: (float(o[4]), float(o[5])) for g, o in ours.items()})):
+    print("\n" + title)
+    print("%-6s %-10s %8s %9s %9s %7s %10s %10s %7s" % head)
+    for group, o in ours.items():
+        if group not in mine:
             continue
-        pp = float(p[2])
-        pc = None if p[3] == "-" else float(p[3])
-        print("%-6s %-10s %8.2f %11.2f %11.2f %7.2f %10s %11s %7s %10s" % (group, p[0], mb, mb / pp,
-              events / pp / 1e6, pp / op, "%.2f" % (mb / pc) if pc else "-",
-              "%.2f" % (events / pc / 1e6) if pc else "-", "%.2f" % (pc / oc) if pc else "-", p[4] if pc else "-"))
-print("\nEvents/s count our nodes for every reader (the same events). The peak-memory pass runs first and"
-      "\nleaves Wine's heap grown, so the timed passes reuse committed memory: in a fresh process the real"
-      "\nfiles parse about ten times slower, the cost of Wine committing heap pages (two allocations an event)."
-      "\nours/x above 1 means ours is faster. Lengths differ by design: ours times with 600000 us a quarter"
-      "\nnote until the first Set Tempo of track 0 and truncates per node; mido and tonejs use 500000.")
+        mb, events = int(o[2]) / 1e6, int(o[3])
+        op, oc = mine[group]
+        print("%-6s %-10s %8.2f %9s %9s %7s %10s %10s %7s" % ((group, "ours", mb) + tuple(cell(mb, events, op, op))
+                                                           + tuple(cell(mb, events, oc, oc))))
+        for peer in peers:
+            if (peer, group) not in table:
+                print("%-6s %-10s %8.2f %9s %9s %7s %10s %10s %7s" % ((group, peer, mb) + ("not run",) + ("",) * 5))
+                continue
+            pp, pc = table[(peer, group)]
+            print("%-6s %-10s %8.2f %9s %9s %7s %10s %10s %7s" % ((group, peer, mb) + tuple(cell(mb, events, pp, op))
+                                                               + tuple(cell(mb, events, pc, oc))))
+print("\nlengths (ms, single-file groups): " + ", ".join(
+    "%s ours %s" % (g, o[6]) for g, o in ours.items() if o[6] != "0") + "; " + ", ".join(
+    "%s %s %s" % (r[1], r[0], r[4]) for r in rows if r[0] in ("tonejs", "mido") and r[4] != "0"))
+print("\nEvents/s count our nodes for every reader (the same events). ours/x above 1 means ours is faster."
+      "\nmidi-file computes no length. \"not run\": over the time limit, or tonejs above TONEJS_MAX_MB."
+      "\nLengths differ by design: ours times with 600000 us a quarter note until the first Set Tempo of"
+      "\ntrack 0 and truncates per node; mido and tonejs use 500000.")
 PYEOF
