@@ -87,9 +87,10 @@ CMidiSystemExclusive::~CMidiSystemExclusive()
 
 void CMidiSystemExclusive::SetBytes(const BYTE* bytes, size_t length)
 {
-    m_pBytes = new (std::nothrow) BYTE[length + 1]();
+    m_pBytes = static_cast<BYTE*>(MidiAllocate(length + 1));
     if (!m_pBytes)
         return;
+    m_pBytes[length] = 0;
     if (length)
         memcpy(m_pBytes, bytes, length);
     m_nLength = (int)length;
@@ -134,7 +135,7 @@ const char* CMidiSystemExclusive::GetDescription()
 
 void CMidiSystemExclusive::FreeData()
 {
-    delete[] m_pBytes;
+    MidiFree(m_pBytes, size_t(m_nLength) + 1);
     delete[] m_pOutput;
     m_pBytes = nullptr;
     m_pOutput = nullptr;

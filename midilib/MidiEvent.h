@@ -7,10 +7,12 @@
 
 #include <cstdio>
 
+#include "MidiMemory.h"
 #include "Tembrel.h"
 
 class CMidiEvent : public CTembrel {
 public:
+    MIDI_MEMORY_OPERATORS
     CMidiEvent();
     ~CMidiEvent() override;
     CMidiEvent(const CMidiEvent&) = delete;

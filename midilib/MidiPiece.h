@@ -3,6 +3,7 @@
 
 #include <cstdio>
 
+#include "MidiMemory.h"
 #include "Tembrel.h"
 
 class CMidiEvent;
@@ -12,6 +13,7 @@ extern const BYTE MidiDefaultTempo[3];
 
 class CMidiPiece : public CTembrel {
 public:
+    MIDI_MEMORY_OPERATORS
     // Reads the event whose delta time begins at pos, never reading at or
     // past end. The values in force and the running status are the caller's
     // and are updated by tempo, time-signature and channel events.

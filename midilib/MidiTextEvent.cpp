@@ -33,9 +33,10 @@ CMidiText::~CMidiText()
 
 void CMidiText::SetText(const BYTE* text, size_t length)
 {
-    m_pText = new (std::nothrow) char[length + 1]();
+    m_pText = static_cast<char*>(MidiAllocate(length + 1));
     if (!m_pText)
         return;
+    m_pText[length] = 0;
     if (length)
         memcpy(m_pText, text, length);
     m_nLength = (int)length;
@@ -47,7 +48,7 @@ void CMidiText::SetText(const BYTE* text, size_t length)
 
 void CMidiText::FreeData()
 {
-    delete[] m_pText;
+    MidiFree(m_pText, size_t(m_nLength) + 1);
     m_pText = nullptr;
     m_nLength = 0;
 }

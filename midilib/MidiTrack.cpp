@@ -30,6 +30,22 @@ CMidiList* AdvanceConductor(CMidiList* cursor, DWORD ticks)
     return cursor;
 }
 
+// Calls step(node, in, ticks) for every node from head on, with its absolute
+// ticks and the conductor node in force at them, found from the conductor's
+// first node; in is null before that node and for every node when the
+// conductor is empty.
+template <class Step>
+void WalkConductor(CMidiList* head, CMidiList* conductor, Step step)
+{
+    CMidiList* cursor = conductor;
+    for (CMidiList* node = head; node; node = node->GetNext()) {
+        const DWORD ticks = node->GetAbsoluteTime();
+        if (cursor)
+            cursor = AdvanceConductor(cursor, ticks);
+        step(node, cursor && cursor->GetAbsoluteTime() <= ticks ? cursor : nullptr, ticks);
+    }
+}
+
 } // namespace
 
 CMidiTrack::CMidiTrack()
@@ -325,18 +341,13 @@ void CMidiTrack::ComputeMusicalTimes(BYTE divisionLow, BYTE divisionHigh)
     }
     // Nodes before the conductor's first node, and every node of an empty
     // conductor, are counted in 4/4 from tick 0.
-    CMidiList* cursor = m_pConductor->GetFirst();
-    for (CMidiList* node = m_pHead; node; node = node->GetNext()) {
-        const DWORD ticks = node->GetAbsoluteTime();
-        if (cursor)
-            cursor = AdvanceConductor(cursor, ticks);
-        if (cursor && cursor->GetAbsoluteTime() <= ticks)
-            node->ComputeMusicalTime(divisionLow, divisionHigh, cursor->GetNumerator(), cursor->GetDenominator(),
-                                     cursor->GetBar(), cursor->GetBeat(), cursor->GetTick(),
-                                     ticks - cursor->GetAbsoluteTime());
+    WalkConductor(m_pHead, m_pConductor->GetFirst(), [=](CMidiList* node, CMidiList* in, DWORD ticks) {
+        if (in)
+            node->ComputeMusicalTime(divisionLow, divisionHigh, in->GetNumerator(), in->GetDenominator(), in->GetBar(),
+                                     in->GetBeat(), in->GetTick(), ticks - in->GetAbsoluteTime());
         else
             node->ComputeMusicalTime(divisionLow, divisionHigh, DefaultNumerator, DefaultDenominator, 0, 0, 0, ticks);
-    }
+    });
 }
 
 void CMidiTrack::ComputeClockTimes(BYTE divisionLow, BYTE divisionHigh)
@@ -362,16 +373,11 @@ void CMidiTrack::ComputeClockTimes(BYTE divisionLow, BYTE divisionHigh)
     }
     // Nodes before the conductor's first node, and every node of an empty
     // conductor, are timed at the default tempo from tick 0.
-    CMidiList* cursor = m_pConductor->GetFirst();
-    for (CMidiList* node = m_pHead; node; node = node->GetNext()) {
-        const DWORD ticks = node->GetAbsoluteTime();
-        if (cursor)
-            cursor = AdvanceConductor(cursor, ticks);
-        if (cursor && cursor->GetAbsoluteTime() <= ticks)
-            node->ComputeClockTime(divisionLow, divisionHigh, cursor->GetTempoBytes(), cursor->GetHours(),
-                                   cursor->GetMinutes(), cursor->GetSeconds(), cursor->GetMilliseconds(),
-                                   ticks - cursor->GetAbsoluteTime());
+    WalkConductor(m_pHead, m_pConductor->GetFirst(), [=](CMidiList* node, CMidiList* in, DWORD ticks) {
+        if (in)
+            node->ComputeClockTime(divisionLow, divisionHigh, in->GetTempoBytes(), in->GetHours(), in->GetMinutes(),
+                                   in->GetSeconds(), in->GetMilliseconds(), ticks - in->GetAbsoluteTime());
         else
             node->ComputeClockTime(divisionLow, divisionHigh, MidiDefaultTempo, 0, 0, 0, 0, ticks);
-    }
+    });
 }

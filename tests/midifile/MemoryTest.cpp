@@ -1,0 +1,232 @@
+// Memory of the model's objects: reading and freeing files again and again,
+// track edits, allocation failures at every step of a parse, and threads.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+#include <psapi.h>
+
+#include <cstring>
+#include <memory>
+#include <new>
+#include <thread>
+#include <vector>
+
+#include "MidiEvent.h"
+#include "MidiFileTestUtil.h"
+
+using namespace midi_test;
+
+namespace {
+
+const BYTE kNumerator = 4, kDenominator = 2;
+const BYTE kTempo[3] = {0x07, 0xA1, 0x20};
+
+SIZE_T CommittedBytes()
+{
+    PROCESS_MEMORY_COUNTERS counters = {};
+    counters.cb = sizeof(counters);
+    GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof(counters));
+    return counters.PagefileUsage;
+}
+
+int TotalNodes(CMidiFile& file)
+{
+    int n = 0;
+    for (int i = 0; i < file.m_nTrackSlots; i++)
+        n += NodeCount(file, i);
+    return n;
+}
+
+// Lets every allocation succeed again when a test ends, passed or not.
+struct FailureScope {
+    explicit FailureScope(long count) { MidiFailAllocationsAfter(count); }
+    ~FailureScope() { MidiFailAllocationsAfter(-1); }
+};
+
+CMidiList* NewNode(int kind, const void* data = nullptr, int length = 0)
+{
+    return new (std::nothrow)
+        CMidiList(&kNumerator, &kDenominator, kTempo, kind, 10, 1, length, data, 60, 64, 0, 0, 0);
+}
+
+} // namespace
+
+TEST(MidiFileMemory, ReadFreeCyclesDoNotGrow)
+{
+    // The largest real file, then one with lyrics (text bytes). The
+    // larger file comes first: the process heap of a fresh process still
+    // grows by some 50 KB a cycle over its first cycles of the small one
+    // (the file objects and images; nodes and events are not taken from it).
+    const char* names[] = {"usr_share_doc_playmidi_examples_gmstriving.mid",
+                           "usr_share_doc_mma_examples_lyrics_twinkle-kar.kar"};
+    for (const char* name : names) {
+        SCOPED_TRACE(name);
+        const Bytes image = ReadFile(DataFile(name));
+        ASSERT_FALSE(image.empty());
+        int nodes = 0;
+        SIZE_T afterFirst = 0;
+        for (int cycle = 0; cycle < 1000; cycle++) {
+            auto file = std::make_unique<CMidiFile>(image.data(), (int)image.size());
+            file->Compute();
+            if (cycle == 0)
+                nodes = TotalNodes(*file);
+            ASSERT_EQ(TotalNodes(*file), nodes) << "cycle " << cycle;
+            file.reset();
+            if (cycle == 0)
+                afterFirst = CommittedBytes();
+        }
+        ASSERT_GT(nodes, 100);
+        // A leak of even 16 bytes a cycle would show as 16 KB.
+        EXPECT_LE(CommittedBytes(), afterFirst + 8 * 1024) << "grown by " << CommittedBytes() - afterFirst;
+    }
+}
+
+TEST(MidiFileMemory, RereadIntoTheSameObjectDoesNotGrow)
+{
+    const Bytes image = ReadFile(DataFile("usr_share_doc_playmidi_examples_gmstriving.mid"));
+    CMidiFile file(image.data(), (int)image.size());
+    const int nodes = TotalNodes(file);
+    file.Parse();
+    const SIZE_T afterFirst = CommittedBytes();
+    for (int cycle = 0; cycle < 300; cycle++) {
+        file.Parse();
+        file.Compute();
+    }
+    EXPECT_EQ(TotalNodes(file), nodes);
+    EXPECT_LE(CommittedBytes(), afterFirst + 8 * 1024);
+}
+
+TEST(MidiFileMemory, TrackEditsFreeEachNode)
+{
+    const BYTE text[] = "a lyric";
+    const BYTE sysex[600] = {0x43, 0x10};  // above the largest size class
+    CMidiTrack track;
+    SIZE_T afterFirst = 0;
+    for (int cycle = 0; cycle < 2000; cycle++) {
+        CMidiList* cursor = nullptr;
+        for (int kind : {19, 6, 10, 19, 18}) {
+            CMidiList* node = kind == 6    ? NewNode(kind, text)
+                              : kind == 10 ? NewNode(kind, sysex, sizeof(sysex))
+                                           : NewNode(kind);
+            ASSERT_NE(node, nullptr);
+            track.Append(node, cursor);
+        }
+        ASSERT_EQ(track.Recount(), 5);
+        EXPECT_STREQ(track.GetFirst()->GetNext()->GetTextIfType(0xFFFF), "a lyric");
+        MIDIHDR* header = track.GetFirst()->GetNext()->GetNext()->GetLongMessage();
+        ASSERT_NE(header, nullptr);
+        EXPECT_EQ(header->dwBufferLength, sizeof(sysex) + 1);
+        // Delete one, delete by kind, remove and free, then the rest.
+        track.Delete(track.GetFirst()->GetNext());
+        track.DeleteKind(19);
+        ASSERT_EQ(track.Recount(), 2);
+        CMidiList* removed = track.GetFirst();
+        track.Remove(removed);
+        delete removed;
+        track.DeleteNodes(track.GetFirst());
+        ASSERT_EQ(track.GetFirst(), nullptr);
+        if (cycle == 0)
+            afterFirst = CommittedBytes();
+    }
+    EXPECT_LE(CommittedBytes(), afterFirst + 8 * 1024);
+}
+
+// Allocation order of a parse: each node, then its event, then the event's
+// bytes (text). When allocation k fails, the nodes read so far stay: a node
+// whose event failed is kept without an event and the track ends there; a
+// text whose bytes failed is kept without them and the parse goes on.
+TEST(MidiFileMemory, FailureAtEveryAllocationOfAParse)
+{
+    const Bytes image = SmfImage(480, {Cat({NoteOn(0, 0, 60, 100), Meta(10, 0x05, {'l', 'a'}),
+                                            NoteOff(10, 0, 60, 0), EndOfTrack(0)}),
+                                       Cat({NoteOn(0, 1, 62, 100), EndOfTrack(5)})});
+    struct Expected {
+        int nodes0, events0, nodes1;
+        bool textBytes;
+    };
+    // Allocations: track 0 node, event, node, event, text, node, event, node,
+    // event (9), then track 1 node, event, node, event (13).
+    const Expected expected[] = {
+        {0, 0, 0, false}, {1, 0, 0, false}, {1, 1, 0, false}, {2, 1, 0, false}, {2, 2, 0, false},
+        {2, 2, 0, true},  {3, 2, 0, true},  {3, 3, 0, true},  {4, 3, 0, true},  {4, 4, 0, true},
+        {4, 4, 1, true},  {4, 4, 1, true},  {4, 4, 2, true},  {4, 4, 2, true},
+    };
+    for (long k = 0; k < (long)(sizeof(expected) / sizeof(expected[0])); k++) {
+        SCOPED_TRACE(k);
+        std::unique_ptr<CMidiFile> file;
+        {
+            FailureScope failing(k);
+            file = std::make_unique<CMidiFile>(image.data(), (int)image.size());
+            file->Compute();
+            file->Write(TempPath("memory-fail.mid").c_str());
+        }
+        const Expected& e = expected[k];
+        EXPECT_EQ(NodeCount(*file, 0), e.nodes0);
+        EXPECT_EQ(NodeCount(*file, 1), e.nodes1);
+        int events = 0;
+        for (CMidiList* node = file->m_Tracks[0].GetFirst(); node; node = node->GetNext())
+            events += node->GetEvent() != nullptr;
+        EXPECT_EQ(events, e.events0);
+        CMidiList* lyric = file->m_Tracks[0].GetFirst() ? file->m_Tracks[0].GetFirst()->GetNext() : nullptr;
+        if (lyric && lyric->GetEvent()) {
+            EXPECT_EQ(lyric->GetKind(), MIDI_KIND_LYRICS);
+            if (e.textBytes)
+                EXPECT_STREQ(lyric->GetTextIfType(0xFFFF), "la");
+            else
+                EXPECT_EQ(lyric->GetTextIfType(0xFFFF), nullptr);
+        }
+    }
+    // And once all succeed again, the whole piece.
+    CMidiFile whole(image.data(), (int)image.size());
+    EXPECT_EQ(NodeCount(whole, 0), 4);
+    EXPECT_EQ(NodeCount(whole, 1), 2);
+}
+
+TEST(MidiFileMemory, FailedEditsLeaveTheTrack)
+{
+    const Bytes image = SmfImage(480, {Cat({NoteOn(0, 0, 60, 100), NoteOff(10, 0, 60, 0)})});
+    CMidiFile file(image.data(), (int)image.size());
+    {
+        FailureScope failing(0);
+        file.NormalizeTrackStarts();
+        file.NormalizeTrackEnds();
+        EXPECT_EQ(NewNode(19), nullptr);
+        EXPECT_THROW(new CMidiList(&kNumerator, &kDenominator, kTempo, 19, 0, 0, 0, nullptr, 60, 1, 0, 0, 0),
+                     std::bad_alloc);
+        EXPECT_THROW(new CMidiNoteOn(0, 60, 1), std::bad_alloc);
+    }
+    EXPECT_EQ(NodeCount(file, 0), 2);
+    file.NormalizeTrackStarts();
+    file.NormalizeTrackEnds();
+    EXPECT_EQ(NodeCount(file, 0), 3);  // an end; starts are for the other tracks
+    EXPECT_EQ(file.m_Tracks[0].GetFirst()->GetNext()->GetNext()->GetKind(), MIDI_KIND_END_OF_TRACK);
+}
+
+TEST(MidiFileMemory, ThreadsAllocateAndFreeAtOnce)
+{
+    const BYTE text[] = "words";
+    std::vector<std::thread> threads;
+    std::vector<int> faults(4, 0);
+    for (int t = 0; t < 4; t++) {
+        threads.emplace_back([t, &faults, &text] {
+            std::vector<CMidiList*> nodes;
+            for (int round = 0; round < 50; round++) {
+                for (int i = 0; i < 1000; i++)
+                    nodes.push_back(i % 3 ? NewNode(19) : NewNode(6, text));
+                for (size_t i = 0; i < nodes.size(); i++) {
+                    CMidiList* node = nodes[i];
+                    const bool lyric = i % 3 == 0;
+                    if (!node || node->GetKind() != (lyric ? MIDI_KIND_LYRICS : MIDI_KIND_NOTE_ON) ||
+                        (lyric && strcmp(node->GetTextIfType(0xFFFF), "words") != 0))
+                        faults[t]++;
+                    delete node;
+                }
+                nodes.clear();
+            }
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    for (int t = 0; t < 4; t++)
+        EXPECT_EQ(faults[t], 0) << "thread " << t;
+}
