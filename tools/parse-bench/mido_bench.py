@@ -7,9 +7,11 @@ Prints "mido GROUP parse_s parse_length_s length_ms" (median seconds of one
 pass over the group; length_ms of a single-file group, else 0). A pass that
 takes longer than 20 s is run once. With "fresh" each file of the one group
 is read once and its length taken, as in a new process that opens one file:
-"fresh-mido GROUP parse_s parse_length_s".
+"fresh-mido GROUP parse_s parse_length_s rss_bytes" (growth of the peak
+resident size).
 """
 import io
+import resource
 import statistics
 import sys
 import time
@@ -36,6 +38,7 @@ def fresh(arg):
     group, files = arg.split("=", 1)
     images = [open(f, "rb").read() for f in files.split(",")]
     parse = total = 0.0
+    rss = resource.getrusage(resource.RUSAGE_SELF).ru_maxrss
     for data in images:
         start = time.perf_counter()
         midi = mido.MidiFile(file=io.BytesIO(data))
@@ -44,7 +47,8 @@ def fresh(arg):
         done = time.perf_counter()
         parse += parsed - start
         total += done - start
-    print("fresh-mido %s %.6f %.6f" % (group, parse, total), flush=True)
+    grown = (resource.getrusage(resource.RUSAGE_SELF).ru_maxrss - rss) * 1024
+    print("fresh-mido %s %.6f %.6f %d" % (group, parse, total, grown), flush=True)
 
 
 def main(argv):

@@ -5,8 +5,9 @@
 // Prints "midi-file GROUP parse_s - 0" and "tonejs GROUP parse_s parse_length_s length_ms"
 // (median seconds of one pass over the group). A pass longer than 20 s is run once.
 // With "fresh" each file of the one group is read once by the one reader, as in
-// a new process that opens one file: "fresh-READER GROUP parse_s parse_length_s"
-// (parse_length_s is "-" for midi-file, which has no length). @tonejs/midi is
+// a new process that opens one file: "fresh-READER GROUP parse_s parse_length_s
+// rss_bytes" (parse_length_s is "-" for midi-file, which has no length;
+// rss_bytes is the growth of the resident size, the last parse still held). @tonejs/midi is
 // left out of groups larger than TONEJS_MAX_MB megabytes (if set).
 'use strict';
 const fs = require('fs');
@@ -39,15 +40,21 @@ function fresh(reader, arg) {
   const images = arg.slice(eq + 1).split(',').map((f) => fs.readFileSync(f));
   let parse = 0;
   let total = 0;
+  let held = null;
+  const rss = process.memoryUsage().rss;
+  let peak = rss;
   for (const data of images) {
     const start = process.hrtime.bigint();
     const midi = reader === 'tonejs' ? new Midi(data) : parseMidi(data);
     parse += seconds(start);
     if (reader === 'tonejs') midi.duration;
     total += seconds(start);
+    held = midi;
+    peak = Math.max(peak, process.memoryUsage().rss);
   }
   const withLength = reader === 'tonejs' ? total.toFixed(6) : '-';
-  console.log(`fresh-${reader} ${arg.slice(0, eq)} ${parse.toFixed(6)} ${withLength}`);
+  console.log(`fresh-${reader} ${arg.slice(0, eq)} ${parse.toFixed(6)} ${withLength} ${peak - rss}`);
+  return held;
 }
 
 if (process.argv[2] === 'fresh') {

@@ -11,7 +11,9 @@
 // "memory FILE bytes N events N peak_bytes N per_event X floor_per_event X delete_s X reread_s X",
 // "size CLASS bytes". With --fresh each file of the one group is read once,
 // as in a process that opens one file: "fresh-ours GROUP bytes events parse_s
-// parse_length_s delete_s".
+// parse_length_s delete_s rss_bytes" (rss_bytes: growth of the peak working
+// set), then "pages GROUP us_per_page", the cost of touching a fresh page of
+// memory measured after it in the same process.
 #include <windows.h>
 #include <psapi.h>
 
@@ -66,6 +68,34 @@ long long Events(CMidiFile& file)
         for (CMidiList* node = file.m_Tracks[i].GetFirst(); node; node = node->GetNext())
             n++;
     return n;
+}
+
+PROCESS_MEMORY_COUNTERS MemoryCounters()
+{
+    PROCESS_MEMORY_COUNTERS counters = {};
+    counters.cb = sizeof(counters);
+    GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof(counters));
+    return counters;
+}
+
+SIZE_T PeakPrivateBytes()
+{
+    return MemoryCounters().PeakPagefileUsage;
+}
+
+// Microseconds to touch one page of memory new to the process.
+double FreshPageMicroseconds()
+{
+    const size_t size = 64 << 20;
+    char* block = (char*)VirtualAlloc(nullptr, size, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
+    if (!block)
+        return 0;
+    const double start = Now();
+    for (size_t i = 0; i < size; i += 4096)
+        block[i] = 1;
+    const double seconds = Now() - start;
+    VirtualFree(block, 0, MEM_RELEASE);
+    return seconds / (size / 4096) * 1e6;
 }
 
 // sizeof of the event class a node of this kind holds.
@@ -132,6 +162,8 @@ void Fresh(const std::string& name, const std::vector<Image>& group)
 {
     long long bytes = 0, events = 0;
     double parse = 0, total = 0, deletion = 0;
+    const SIZE_T rss = MemoryCounters().PeakWorkingSetSize;
+    SIZE_T peak = rss;
     for (const Image& image : group) {
         const double start = Now();
         CMidiFile* file = new CMidiFile(image.bytes.data(), (int)image.bytes.size());
@@ -139,6 +171,7 @@ void Fresh(const std::string& name, const std::vector<Image>& group)
         file->Compute();
         const double computed = Now();
         events += Events(*file);
+        peak = std::max(peak, MemoryCounters().PeakWorkingSetSize);
         const double deleting = Now();
         delete file;
         deletion += Now() - deleting;
@@ -146,7 +179,9 @@ void Fresh(const std::string& name, const std::vector<Image>& group)
         total += computed - start;
         bytes += image.bytes.size();
     }
-    printf("fresh-ours %s %lld %lld %.6f %.6f %.6f\n", name.c_str(), bytes, events, parse, total, deletion);
+    printf("fresh-ours %s %lld %lld %.6f %.6f %.6f %zu\n", name.c_str(), bytes, events, parse, total, deletion,
+           (size_t)(peak - rss));
+    printf("pages %s %.2f\n", name.c_str(), FreshPageMicroseconds());
 }
 
 // Seconds for one pass over the group, repeated until minSeconds have passed;
@@ -173,14 +208,6 @@ double Median(std::vector<double> v)
 {
     std::sort(v.begin(), v.end());
     return v[v.size() / 2];
-}
-
-SIZE_T PeakPrivateBytes()
-{
-    PROCESS_MEMORY_COUNTERS counters = {};
-    counters.cb = sizeof(counters);
-    GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof(counters));
-    return counters.PeakPagefileUsage;
 }
 
 } // namespace

@@ -74,8 +74,9 @@ ours = {r[1]: r for r in rows if r[0] == "ours"}
 fresh_ours = {r[1]: r for r in rows if r[0] == "fresh-ours"}
 peers = ["midi-file", "tonejs", "mido"]
 warm = {(r[0], r[1]): (float(r[2]), None if r[3] == "-" else float(r[3])) for r in rows if r[0] in peers}
-fresh = {(r[0][6:], r[1]): (float(r[2]), None if r[3] == "-" else float(r[3]))
+fresh = {(r[0][6:], r[1]): (float(r[2]), None if r[3] == "-" else float(r[3]), int(r[4]))
          for r in rows if r[0].startswith("fresh-") and r[0] != "fresh-ours"}
+pages = {r[1]: float(r[2]) for r in rows if r[0] == "pages"}
 
 print("class sizes (bytes): " + ", ".join("%s %s" % (r[1], r[2]) for r in sizes))
 for m in memory:
@@ -87,7 +88,8 @@ for m in memory:
     print("  delete %.3f s, read again into the same object (parse + compute) %.3f s (warmed process)"
           % (float(f["delete_s"]), float(f["reread_s"])))
 for group, o in fresh_ours.items():
-    print("  fresh process, %s: delete %.3f s" % (group, float(o[6])))
+    print("  fresh process, %s: delete %.3f s; a fresh 4 KB page of memory took %.1f us to touch in that process"
+          % (group, float(o[6]), pages.get(group, 0)))
 
 
 def cell(mb, events, seconds, ours_seconds):
@@ -96,27 +98,31 @@ def cell(mb, events, seconds, ours_seconds):
     return ["%.2f" % (mb / seconds), "%.2f" % (events / seconds / 1e6), "%.2f" % (seconds / ours_seconds)]
 
 
-head = ("group", "reader", "MB", "MB/s", "Mev/s", "ours/x", "+len MB/s", "+len Mev/s", "ours/x")
-for title, table, mine in (("fresh process (each file read once in a new process)", fresh,
-                            {g: (float(o[4]), float(o[5])) for g, o in fresh_ours.items()}),
+head = ("group", "reader", "MB", "MB/s", "Mev/s", "ours/x", "+len MB/s", "+len Mev/s", "ours/x", "B/event")
+line = "%-6s %-10s %8.2f %9s %9s %7s %10s %10s %7s %8s"
+for title, table, mine in (("fresh process (each file read once in a new process; B/event: growth of the"
+                            " peak resident size)", fresh,
+                            {g: (float(o[4]), float(o[5]), int(o[7])) for g, o in fresh_ours.items()}),
                            ("warmed process (median of the runs)", warm,
-                            {g: (float(o[4]), float(o[5])) for g, o in ours.items()})):
+                            {g: (float(o[4]), float(o[5]), None) for g, o in ours.items()})):
     print("\n" + title)
-    print("%-6s %-10s %8s %9s %9s %7s %10s %10s %7s" % head)
+    print(line.replace(".2f", "s") % head)
     for group, o in ours.items():
         if group not in mine:
             continue
         mb, events = int(o[2]) / 1e6, int(o[3])
-        op, oc = mine[group]
-        print("%-6s %-10s %8.2f %9s %9s %7s %10s %10s %7s" % ((group, "ours", mb) + tuple(cell(mb, events, op, op))
-                                                           + tuple(cell(mb, events, oc, oc))))
+        op, oc, orss = mine[group]
+        per = lambda rss: "%.0f" % (rss / events) if rss is not None else ""
+        print(line % ((group, "ours", mb) + tuple(cell(mb, events, op, op)) + tuple(cell(mb, events, oc, oc))
+                      + (per(orss),)))
         for peer in peers:
             if (peer, group) not in table:
-                print("%-6s %-10s %8.2f %9s %9s %7s %10s %10s %7s" % ((group, peer, mb) + ("not run",) + ("",) * 5))
+                print(line % ((group, peer, mb) + ("not run",) + ("",) * 6))
                 continue
-            pp, pc = table[(peer, group)]
-            print("%-6s %-10s %8.2f %9s %9s %7s %10s %10s %7s" % ((group, peer, mb) + tuple(cell(mb, events, pp, op))
-                                                               + tuple(cell(mb, events, pc, oc))))
+            pp, pc = table[(peer, group)][:2]
+            rss = table[(peer, group)][2] if len(table[(peer, group)]) > 2 else None
+            print(line % ((group, peer, mb) + tuple(cell(mb, events, pp, op)) + tuple(cell(mb, events, pc, oc))
+                          + (per(rss),)))
 print("\nlengths (ms, single-file groups): " + ", ".join(
     "%s ours %s" % (g, o[6]) for g, o in ours.items() if o[6] != "0") + "; " + ", ".join(
     "%s %s %s" % (r[1], r[0], r[4]) for r in rows if r[0] in ("tonejs", "mido") and r[4] != "0"))
