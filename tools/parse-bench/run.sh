@@ -8,7 +8,7 @@
 # BUILD_DIR/parse-bench. Prints two tables, MB/s and events/s of each reader
 # and ours / theirs: a fresh process per group and reader (each file read once,
 # timed inside the process), and a warmed process (median of RUNS passes).
-# A peer's fresh run is given PEER_LIMIT seconds (default 900); @tonejs/midi
+# A peer's run on a group is given PEER_LIMIT seconds (default 900); @tonejs/midi
 # is left out on groups above TONEJS_MAX_MB (default 20), where it runs for
 # most of an hour near node's heap limit.
 set -eu
@@ -60,10 +60,12 @@ done
 echo "parse-bench: ours (Wine)..." >&2
 "$ROOT/tools/wine-run.sh" --build-dir "$BUILD" "$BUILD/bin/parse_bench.exe" --runs "$RUNS" --min-seconds 0.3 \
     "${groups_wine[@]}" | tr -d '\r' >>"$results"
-echo "parse-bench: node..." >&2
-NODE_PATH="$WORK/node/node_modules" node "$HERE/node_bench.js" "$RUNS" 0.3 "${groups_unix[@]}" >>"$results"
-echo "parse-bench: mido (slow on the generated files)..." >&2
-"$PY" "$HERE/mido_bench.py" "$RUNS" 0.3 "${groups_unix[@]}" >>"$results"
+echo "parse-bench: node and mido (slow on the generated files)..." >&2
+for g in "${groups_unix[@]}"; do
+    NODE_PATH="$WORK/node/node_modules" timeout "$limit" node "$HERE/node_bench.js" "$RUNS" 0.3 "$g" \
+        >>"$results" || true
+    timeout "$limit" "$PY" "$HERE/mido_bench.py" "$RUNS" 0.3 "$g" >>"$results" || true
+done
 
 "$PY" - "$results" <<'PYEOF'
 import sys
