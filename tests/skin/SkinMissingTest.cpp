@@ -11,18 +11,7 @@ using namespace skintest;
 
 namespace {
 
-struct MissingCase
-{
-    std::string cls;
-    SIZE client;
-};
-
-std::ostream& operator<<(std::ostream& os, const MissingCase& c)
-{
-    return os << c.cls << " " << c.client.cx << "x" << c.client.cy;
-}
-
-class NoBackgroundPicture : public ::testing::TestWithParam<MissingCase>
+class NoBackgroundPicture : public ::testing::TestWithParam<EraseCase>
 {
 };
 
@@ -48,20 +37,7 @@ TEST_P(NoBackgroundPicture, EraseFillsTheClientAreaWithTheFaceColour)
     EXPECT_NE(SkinBrushSeparator(), (HBRUSH)NULL);
 }
 
-std::vector<MissingCase> MissingCases()
-{
-    std::vector<MissingCase> cases;
-    for (const std::string& cls : ColoredClasses())
-        for (SIZE size : {SIZE{320, 240}, SIZE{80, 50}, SIZE{0, 0}})
-            cases.push_back({cls, size});
-    return cases;
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Classes, NoBackgroundPicture, ::testing::ValuesIn(MissingCases()),
-    [](const ::testing::TestParamInfo<MissingCase>& info) {
-        return info.param.cls + "_" + std::to_string(info.param.client.cx) + "x" + std::to_string(info.param.client.cy);
-    });
+INSTANTIATE_TEST_SUITE_P(Classes, NoBackgroundPicture, ::testing::ValuesIn(EraseCases()), EraseCaseName);
 
 TEST(NoPictures, BrushesAreEmptyAndTheListFallsBackToItsOwnBrush)
 {

@@ -32,23 +32,10 @@ winharness::Pixels Picture(UINT id)
 // A brush painted over a small picture, to compare what two brushes show.
 winharness::Pixels Painted(HBRUSH hbr, int width, int height)
 {
-    BITMAPINFO bi = {};
-    bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
-    bi.bmiHeader.biWidth = width;
-    bi.bmiHeader.biHeight = -height;
-    bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = 32;
-    void* bits = NULL;
-    HBITMAP hbm = ::CreateDIBSection(NULL, &bi, DIB_RGB_COLORS, &bits, NULL, 0);
-    HDC hdc = ::CreateCompatibleDC(NULL);
-    HGDIOBJ old = ::SelectObject(hdc, hbm);
-    RECT rc = {0, 0, width, height};
-    ::FillRect(hdc, &rc, hbr);
-    winharness::Pixels p = winharness::CaptureDC(hdc, 0, 0, width, height);
-    ::SelectObject(hdc, old);
-    ::DeleteDC(hdc);
-    ::DeleteObject(hbm);
-    return p;
+    return DrawIntoPicture(width, height, [&](HDC hdc) {
+        RECT rc = {0, 0, width, height};
+        ::FillRect(hdc, &rc, hbr);
+    });
 }
 
 TEST(SkinPictures, AreBoundWithTheirSizes)
@@ -130,17 +117,6 @@ TEST(SkinBrushes, AreThePatternsOfTheirPictures)
 // The erase of every colored class, at client sizes larger and smaller than
 // the picture and empty.
 
-struct EraseCase
-{
-    std::string cls;
-    SIZE client;
-};
-
-std::ostream& operator<<(std::ostream& os, const EraseCase& c)
-{
-    return os << c.cls << " " << c.client.cx << "x" << c.client.cy;
-}
-
 class ColoredErase : public ::testing::TestWithParam<EraseCase>
 {
 };
@@ -175,20 +151,7 @@ TEST_P(ColoredErase, ShowsTheWholePictureStretchedOverTheClientArea)
     EXPECT_TRUE(ColorNear(e.pixels.At(0, 0), RGB(107, 82, 189)));
 }
 
-std::vector<EraseCase> EraseCases()
-{
-    std::vector<EraseCase> cases;
-    for (const std::string& cls : ColoredClasses())
-        for (SIZE size : {SIZE{320, 240}, SIZE{80, 50}, SIZE{0, 0}})
-            cases.push_back({cls, size});
-    return cases;
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Classes, ColoredErase, ::testing::ValuesIn(EraseCases()),
-    [](const ::testing::TestParamInfo<EraseCase>& info) {
-        return info.param.cls + "_" + std::to_string(info.param.client.cx) + "x" + std::to_string(info.param.client.cy);
-    });
+INSTANTIATE_TEST_SUITE_P(Classes, ColoredErase, ::testing::ValuesIn(EraseCases()), EraseCaseName);
 
 // ---------------------------------------------------------------------------
 // Control colours

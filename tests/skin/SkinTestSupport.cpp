@@ -36,11 +36,22 @@ std::unique_ptr<CWnd> CreateParent()
     return p;
 }
 
-Erased EraseInto(HWND hWnd)
+std::vector<EraseCase> EraseCases()
 {
-    Erased e;
-    ::GetClientRect(hWnd, &e.client);
-    const int width = e.client.right + 8, height = e.client.bottom + 8;
+    std::vector<EraseCase> cases;
+    for (const std::string& cls : ColoredClasses())
+        for (SIZE size : {SIZE{320, 240}, SIZE{80, 50}, SIZE{0, 0}})
+            cases.push_back({cls, size});
+    return cases;
+}
+
+std::string EraseCaseName(const ::testing::TestParamInfo<EraseCase>& info)
+{
+    return info.param.cls + "_" + std::to_string(info.param.client.cx) + "x" + std::to_string(info.param.client.cy);
+}
+
+winharness::Pixels DrawIntoPicture(int width, int height, const std::function<void(HDC)>& draw)
+{
     BITMAPINFO bi = {};
     bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
     bi.bmiHeader.biWidth = width;
@@ -51,15 +62,26 @@ Erased EraseInto(HWND hWnd)
     HBITMAP hbm = ::CreateDIBSection(NULL, &bi, DIB_RGB_COLORS, &bits, NULL, 0);
     HDC hdc = ::CreateCompatibleDC(NULL);
     HGDIOBJ old = ::SelectObject(hdc, hbm);
-    HBRUSH sentinel = ::CreateSolidBrush(kSentinel);
-    RECT all = {0, 0, width, height};
-    ::FillRect(hdc, &all, sentinel);
-    ::DeleteObject(sentinel);
-    e.result = ::SendMessageA(hWnd, WM_ERASEBKGND, (WPARAM)hdc, 0);
-    e.pixels = winharness::CaptureDC(hdc, 0, 0, width, height);
+    draw(hdc);
+    winharness::Pixels pixels = winharness::CaptureDC(hdc, 0, 0, width, height);
     ::SelectObject(hdc, old);
     ::DeleteDC(hdc);
     ::DeleteObject(hbm);
+    return pixels;
+}
+
+Erased EraseInto(HWND hWnd)
+{
+    Erased e;
+    ::GetClientRect(hWnd, &e.client);
+    const int width = e.client.right + 8, height = e.client.bottom + 8;
+    e.pixels = DrawIntoPicture(width, height, [&](HDC hdc) {
+        HBRUSH sentinel = ::CreateSolidBrush(kSentinel);
+        RECT all = {0, 0, width, height};
+        ::FillRect(hdc, &all, sentinel);
+        ::DeleteObject(sentinel);
+        e.result = ::SendMessageA(hWnd, WM_ERASEBKGND, (WPARAM)hdc, 0);
+    });
     return e;
 }
 

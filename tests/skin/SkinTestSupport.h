@@ -4,7 +4,9 @@
 #include "Framework.h"
 #include "WinHarness.h"
 
+#include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -17,6 +19,22 @@ const COLORREF kSentinel = RGB(1, 2, 3);
 // of parent with a client area of the given size (the bars are sized after creation).
 std::vector<std::string> ColoredClasses();
 std::unique_ptr<CWnd> CreateColored(const std::string& name, CWnd* parent, SIZE client);
+
+// Every colored class at client sizes larger and smaller than the picture and empty.
+struct EraseCase
+{
+    std::string cls;
+    SIZE client;
+};
+std::vector<EraseCase> EraseCases();
+std::string EraseCaseName(const ::testing::TestParamInfo<EraseCase>& info);
+inline std::ostream& operator<<(std::ostream& os, const EraseCase& c)
+{
+    return os << c.cls << " " << c.client.cx << "x" << c.client.cy;
+}
+
+// What draw paints into a 32-bit picture of that size.
+winharness::Pixels DrawIntoPicture(int width, int height, const std::function<void(HDC)>& draw);
 
 // A top-level framework window to hold the controls.
 std::unique_ptr<CWnd> CreateParent();
