@@ -39,10 +39,15 @@ char* CopyString(const char* text)
 
 } // namespace
 
-CMidiFile::CMidiFile() { Init(); }
+CMidiFile::CMidiFile()
+{
+    Register();
+    Init();
+}
 
 CMidiFile::CMidiFile(const void* image, int length)
 {
+    Register();
     Init();
     ClearError();
     SetFileName(ImageName);
@@ -58,12 +63,15 @@ CMidiFile::CMidiFile(const void* image, int length)
 
 CMidiFile::CMidiFile(const char* path)
 {
+    Register();
     Init();
     Read(path);
 }
 
 CMidiFile::~CMidiFile()
 {
+    // From here on no callback enters the file; those inside it have left.
+    Unregister();
     KillTimer();
     FreeAll();
 }

@@ -92,8 +92,17 @@ public:
     void NotifyEnd(WPARAM wParam, LPARAM lParam);
     void SetOutputError(MMRESULT result);
 
+    // Callbacks of the timer and the drivers carry the file's serial number,
+    // never its address: a file deleted and at once replaced by a new one at
+    // the same address is not taken for it. EnterCallback gives the live file
+    // of that serial number, counted as a callback in it until LeaveCallback;
+    // NULL when it is gone.
+    static CMidiFile* EnterCallback(DWORD_PTR serial);
+    void LeaveCallback();
+
     void OnTimer(UINT id);
     void OnLongDone(HMIDIOUT handle, MIDIHDR* hdr);
+    void OnRearmFailed();
     void EndOfPiece();
     void Anchor();
     BOOL ArmTimer();
@@ -144,7 +153,8 @@ public:
     HMIDIIN m_hInput;
     MIDIINCAPSA m_InputCaps;
     int m_nInputDeviceIndex;
-    MIDIHDR m_InputHeader = {};
+    // The one input buffer: header and bytes in one block (NewDriverBuffer).
+    MIDIHDR* m_pInputHeader = nullptr;
     CMidiInputChunk* m_pInputHead;
     CMidiInputChunk* m_pInputTail;
     DWORD m_dwTotalLength;
@@ -170,11 +180,26 @@ public:
     UINT m_uTimerMax = 65535;
     MIDIHDR* volatile m_pAwaitedHeader = nullptr;
     MIDIHDR* m_pPreparedHeader = nullptr;
+    BYTE m_bRearmFailed = 0;
     volatile LONG m_lCallbacks = 0;
     CCriticalSection m_TimerLock;
 
 private:
+    // Enters the file in the registry of live files under a new serial
+    // number; Unregister takes it out and waits for the callbacks in it.
+    void Register();
+    void Unregister();
+
     // Replaces the file name by a copy of name (which may be the current one).
     bool SetFileName(const char* name);
     void SetErrnoText(int error);
+
+    DWORD_PTR m_uSerial = 0;
+    CMidiFile* m_pNextLive = nullptr;
 };
+
+// A MIDI header and a buffer of length bytes after it, in one heap block, as
+// the engine and the recorder give them to a driver: a block that the driver
+// still holds when the device is closed is left to it, never freed.
+MIDIHDR* NewDriverBuffer(DWORD length);
+void DeleteDriverBuffer(MIDIHDR* header);

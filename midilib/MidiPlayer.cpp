@@ -5,12 +5,17 @@
 // holds the play lock. The driver callback never takes it: it only claims the
 // awaited long message and arms the timer under m_TimerLock, so a driver that
 // calls back from its own thread while the engine resets or closes the device
-// cannot deadlock. Timer and driver callbacks count themselves in
-// m_lCallbacks; Stop waits for them (outside the play lock) so that the file
-// is never freed under a running callback.
+// cannot deadlock.
+//
+// The callbacks are given the file's serial number and look it up in the
+// registry of live files: one that finds its file counts itself in
+// m_lCallbacks under the registry's lock, and the destructor takes the file
+// out of the registry before it waits for that count, so no callback ever
+// runs on a deleted file (nor on a new one at the same address).
 #include "MidiPlayer.h"
 
 #include <climits>
+#include <cstring>
 #include <new>
 
 #include "MidiFile.h"
@@ -19,43 +24,12 @@ BYTE TimerPending = 0;
 
 namespace {
 
-// Depth of engine steps and callbacks on this thread; Stop waits for other
-// callbacks only from outside both.
-thread_local int t_nEngineDepth = 0;
-
 class CEngineScope {
 public:
-    explicit CEngineScope(CMidiFile* file) : m_pFile(file)
-    {
-        m_pFile->LockPlay();
-        ++t_nEngineDepth;
-    }
-    ~CEngineScope()
-    {
-        --t_nEngineDepth;
-        m_pFile->UnlockPlay();
-    }
+    explicit CEngineScope(CMidiFile* file) : m_pFile(file) { m_pFile->LockPlay(); }
+    ~CEngineScope() { m_pFile->UnlockPlay(); }
     CEngineScope(const CEngineScope&) = delete;
     CEngineScope& operator=(const CEngineScope&) = delete;
-
-private:
-    CMidiFile* m_pFile;
-};
-
-class CCallbackScope {
-public:
-    explicit CCallbackScope(CMidiFile* file) : m_pFile(file)
-    {
-        InterlockedIncrement(&m_pFile->m_lCallbacks);
-        ++t_nEngineDepth;
-    }
-    ~CCallbackScope()
-    {
-        --t_nEngineDepth;
-        InterlockedDecrement(&m_pFile->m_lCallbacks);
-    }
-    CCallbackScope(const CCallbackScope&) = delete;
-    CCallbackScope& operator=(const CCallbackScope&) = delete;
 
 private:
     CMidiFile* m_pFile;
@@ -113,6 +87,24 @@ void KeepTimerAwake(bool on)
     g_KeepAwakeLock.Unlock();
 }
 
+// The registry of live files: a list through m_pNextLive, and the last
+// serial number given.
+CCriticalSection g_LiveLock;
+CMidiFile* g_pLiveFiles = nullptr;
+DWORD_PTR g_uLastSerial = 0;
+
+// A timer that cannot be armed from the driver's callback: no reset or close
+// may run there, so a thread of the pool stops the piece.
+DWORD WINAPI StopAfterFailedRearm(void* serial)
+{
+    CMidiFile* file = CMidiFile::EnterCallback((DWORD_PTR)serial);
+    if (file) {
+        file->OnRearmFailed();
+        file->LeaveCallback();
+    }
+    return 0;
+}
+
 // Ends what SetTimerResolution began.
 void EndTimerPeriod(CMidiFile* file)
 {
@@ -124,6 +116,57 @@ void EndTimerPeriod(CMidiFile* file)
 }
 
 } // namespace
+
+// ---- live files and driver buffers ------------------------------------------
+
+void CMidiFile::Register()
+{
+    g_LiveLock.Lock();
+    m_uSerial = ++g_uLastSerial;
+    m_pNextLive = g_pLiveFiles;
+    g_pLiveFiles = this;
+    g_LiveLock.Unlock();
+}
+
+void CMidiFile::Unregister()
+{
+    g_LiveLock.Lock();
+    for (CMidiFile** link = &g_pLiveFiles; *link; link = &(*link)->m_pNextLive)
+        if (*link == this) {
+            *link = m_pNextLive;
+            break;
+        }
+    g_LiveLock.Unlock();
+    WaitForCallbacks();
+}
+
+CMidiFile* CMidiFile::EnterCallback(DWORD_PTR serial)
+{
+    g_LiveLock.Lock();
+    CMidiFile* file = g_pLiveFiles;
+    while (file && file->m_uSerial != serial)
+        file = file->m_pNextLive;
+    if (file)
+        InterlockedIncrement(&file->m_lCallbacks);
+    g_LiveLock.Unlock();
+    return file;
+}
+
+void CMidiFile::LeaveCallback() { InterlockedDecrement(&m_lCallbacks); }
+
+MIDIHDR* NewDriverBuffer(DWORD length)
+{
+    BYTE* block = new (std::nothrow) BYTE[sizeof(MIDIHDR) + length];
+    if (!block)
+        return nullptr;
+    MIDIHDR* header = reinterpret_cast<MIDIHDR*>(block);
+    memset(header, 0, sizeof *header);
+    header->lpData = reinterpret_cast<LPSTR>(block + sizeof(MIDIHDR));
+    header->dwBufferLength = length;
+    return header;
+}
+
+void DeleteDriverBuffer(MIDIHDR* header) { delete[] reinterpret_cast<BYTE*>(header); }
 
 // ---- play-list item ---------------------------------------------------------
 
@@ -162,26 +205,27 @@ int CMidiPlayerChunk::Get(DWORD* time, DWORD* delta, DWORD* message, MIDIHDR** h
 
 void CALLBACK MidiTimerProc(UINT id, UINT, DWORD_PTR user, DWORD_PTR, DWORD_PTR)
 {
-    if (user)
-        reinterpret_cast<CMidiFile*>(user)->OnTimer(id);
+    CMidiFile* file = CMidiFile::EnterCallback(user);
+    if (!file)
+        return; // a timer of a file that is gone
+    file->OnTimer(id);
+    file->LeaveCallback();
 }
 
 void CALLBACK MidiOutProc(HMIDIOUT handle, UINT message, DWORD_PTR instance, DWORD_PTR param1, DWORD_PTR)
 {
-    CMidiFile* file = reinterpret_cast<CMidiFile*>(instance);
-    if (file)
-        InterlockedIncrement(&file->m_lCallbacks);
+    // counted from before the pause, so the file outlives it
+    CMidiFile* file = CMidiFile::EnterCallback(instance);
+    if (!file)
+        return;
     Sleep(250);
-    if (file) {
-        if (message == MOM_DONE)
-            file->OnLongDone(handle, reinterpret_cast<MIDIHDR*>(param1));
-        InterlockedDecrement(&file->m_lCallbacks);
-    }
+    if (message == MOM_DONE)
+        file->OnLongDone(handle, reinterpret_cast<MIDIHDR*>(param1));
+    file->LeaveCallback();
 }
 
 void CMidiFile::OnTimer(UINT id)
 {
-    CCallbackScope callback(this);
     CEngineScope engine(this);
     {
         CTimerLock timer(this);
@@ -229,10 +273,20 @@ void CMidiFile::OnLongDone(HMIDIOUT handle, MIDIHDR* hdr)
     // no reset or close inside the driver's callback: the timer goes on with the piece
     m_qwDueTime = NowUs() + 1000;
     if (!ArmTimer()) {
-        AppendErrorText(TimerErrorLine);
-        m_nPlayState = 0; // the device closes at the next stop
-        m_bLoop = 0;
+        // Without a thread for the stop the piece stays in the playing state,
+        // going nowhere, until the caller stops or pauses it.
+        m_bRearmFailed = 1;
+        QueueUserWorkItem(StopAfterFailedRearm, (void*)m_uSerial, WT_EXECUTEDEFAULT);
     }
+}
+
+void CMidiFile::OnRearmFailed()
+{
+    CEngineScope engine(this);
+    if (!m_bRearmFailed)
+        return; // stopped or paused meanwhile
+    AppendErrorText(TimerErrorLine);
+    Stop();
 }
 
 // ---- transport ----------------------------------------------------------------
@@ -323,15 +377,11 @@ int CMidiFile::Resume()
 
 void CMidiFile::Stop()
 {
-    {
-        CEngineScope engine(this);
-        m_nPlayState = 0;
-        m_bLoop = 0;
-        StopTimer();
-        CloseOutput();
-    }
-    if (t_nEngineDepth == 0)
-        WaitForCallbacks();
+    CEngineScope engine(this);
+    m_nPlayState = 0;
+    m_bLoop = 0;
+    StopTimer();
+    CloseOutput();
 }
 
 bool CMidiFile::IsPlaying() const { return m_nPlayState == 1; }
@@ -392,7 +442,7 @@ MMRESULT CMidiFile::LLOpen()
         }
     }
     HMIDIOUT handle = nullptr;
-    m_mmrOpen = midiOutOpen(&handle, m_uOutputDeviceId, (DWORD_PTR)MidiOutProc, (DWORD_PTR)this, CALLBACK_FUNCTION);
+    m_mmrOpen = midiOutOpen(&handle, m_uOutputDeviceId, (DWORD_PTR)MidiOutProc, m_uSerial, CALLBACK_FUNCTION);
     if (m_mmrOpen != MMSYSERR_NOERROR) {
         SetOutputError(m_mmrOpen);
         AppendErrorText("LLOpen open fails");
@@ -462,6 +512,10 @@ int CMidiFile::CloseOutput()
         ResetAllControllers();
         UnprepareLongMessage();
         m_mmrLast = midiOutClose(m_hOutput);
+        if (m_mmrLast != MMSYSERR_NOERROR) {
+            SetOutputError(m_mmrLast);
+            AppendErrorText("LLPlay We cannot close the device");
+        }
     }
     m_hOutput = nullptr;
     m_uOutputDeviceId = (UINT)-1;
@@ -474,11 +528,14 @@ void CMidiFile::UnprepareLongMessage()
     MIDIHDR* header = m_pPreparedHeader;
     if (!header)
         return;
+    m_pPreparedHeader = nullptr;
     // a driver may hand a buffer back from its own thread just after the reset
     for (int i = 0; i < 2000 && (header->dwFlags & MHDR_INQUEUE); ++i)
         Sleep(1);
+    if (header->dwFlags & MHDR_INQUEUE)
+        return; // the driver keeps it: so does the block
     m_mmrLast = midiOutUnprepareHeader(m_hOutput, header, sizeof *header);
-    m_pPreparedHeader = nullptr;
+    DeleteDriverBuffer(header);
 }
 
 void CMidiFile::NotifyEnd(WPARAM wParam, LPARAM lParam)
@@ -506,6 +563,7 @@ void CMidiFile::KillTimer()
     m_uTimerId = 0;
     TimerPending = 0;
     m_bTimerStep = 0;
+    m_bRearmFailed = 0;
 }
 
 void CMidiFile::StopTimer()
@@ -542,7 +600,7 @@ BOOL CMidiFile::ArmTimer()
     if (m_bTimerStep)
         wait = m_uTimerMax;
     TimerPending = 1;
-    m_uTimerId = timeSetEvent((UINT)wait, m_uTimerPeriod, MidiTimerProc, (DWORD_PTR)this, TIME_ONESHOT);
+    m_uTimerId = timeSetEvent((UINT)wait, m_uTimerPeriod, MidiTimerProc, m_uSerial, TIME_ONESHOT);
     if (m_uTimerId != 0)
         return TRUE;
     TimerPending = 0;
@@ -629,11 +687,18 @@ int CMidiFile::LLPlayChunk(BYTE seek, BYTE muteNotes)
         int kind = item->Get(&m_dwCurrentTime, &delta, &message, &header, &channel, nullptr);
         m_pCurrentItem = item->GetNext();
         if (kind == MIDI_KIND_SYSTEM_EXCLUSIVE) {
-            header->dwFlags = 0;
-            m_mmrLast = midiOutPrepareHeader(m_hOutput, header, sizeof *header);
+            // the driver gets a copy of its own, which may outlive the piece
+            MIDIHDR* copy = NewDriverBuffer(header->dwBufferLength);
+            if (copy) {
+                memcpy(copy->lpData, header->lpData, header->dwBufferLength);
+                copy->dwBytesRecorded = header->dwBufferLength;
+            }
+            header = copy;
+            m_mmrLast = header ? midiOutPrepareHeader(m_hOutput, header, sizeof *header) : MMSYSERR_NOMEM;
             if (m_mmrLast != MMSYSERR_NOERROR) {
                 SetOutputError(m_mmrLast);
                 AppendErrorText("LLPlayChunk midiOutPrepareHeader error");
+                DeleteDriverBuffer(header);
             } else {
                 m_pPreparedHeader = header;
                 InterlockedExchangePointer((void* volatile*)&m_pAwaitedHeader, header);

@@ -81,16 +81,16 @@ void Link(CMidiInputChunk*& head, CMidiInputChunk*& tail, CMidiInputChunk* item)
 
 void CALLBACK MidiInProc(HMIDIIN, UINT message, DWORD_PTR instance, DWORD_PTR param1, DWORD_PTR param2)
 {
-    CMidiFile* file = (CMidiFile*)instance;
+    // counted, so that StopRecording returns only once no callback is in the
+    // file; nothing for a file that is gone
+    CMidiFile* file = CMidiFile::EnterCallback(instance);
     if (!file)
         return;
-    // counted, so that StopRecording returns only once no callback is in the file
-    InterlockedIncrement(&file->m_lCallbacks);
     if (message == MIM_DATA)
         file->OnInputData((DWORD)param1, (DWORD)param2);
     else if (message == MIM_LONGDATA)
         file->OnInputLongData((MIDIHDR*)param1, (DWORD)param2);
-    InterlockedDecrement(&file->m_lCallbacks);
+    file->LeaveCallback();
 }
 
 bool CMidiFile::IsRecording() const
@@ -150,7 +150,7 @@ int CMidiFile::LLOpenInput()
         return m_mmrLast;
     }
 
-    m_mmrOpen = midiInOpen(&m_hInput, m_uInputDeviceId, (DWORD_PTR)MidiInProc, (DWORD_PTR)this, CALLBACK_FUNCTION);
+    m_mmrOpen = midiInOpen(&m_hInput, m_uInputDeviceId, (DWORD_PTR)MidiInProc, m_uSerial, CALLBACK_FUNCTION);
     if (m_mmrOpen != MMSYSERR_NOERROR) {
         SetInputError(m_mmrOpen);
         AppendErrorText("LLOpen open fails");
@@ -176,17 +176,15 @@ int CMidiFile::LLStartInput()
         FreeInputList();
     m_pInputHead = m_pInputTail = NULL;
 
-    memset(&m_InputHeader, 0, sizeof m_InputHeader);
-    m_InputHeader.lpData = new (std::nothrow) char[MidiInputBufferSize];
-    m_InputHeader.dwBufferLength = MidiInputBufferSize;
+    m_pInputHeader = NewDriverBuffer(MidiInputBufferSize);
 
     const char* failure = NULL;
-    if (!m_InputHeader.lpData) {
+    if (!m_pInputHeader) {
         m_mmrLast = MMSYSERR_NOMEM;
         failure = "LLPlay We cannot prepare the header";
-    } else if ((m_mmrLast = midiInPrepareHeader(m_hInput, &m_InputHeader, sizeof m_InputHeader)) != 0) {
+    } else if ((m_mmrLast = midiInPrepareHeader(m_hInput, m_pInputHeader, sizeof(MIDIHDR))) != 0) {
         failure = "LLPlay We cannot prepare the header";
-    } else if ((m_mmrLast = midiInAddBuffer(m_hInput, &m_InputHeader, sizeof m_InputHeader)) != 0) {
+    } else if ((m_mmrLast = midiInAddBuffer(m_hInput, m_pInputHeader, sizeof(MIDIHDR))) != 0) {
         failure = "LLPlay We cannot add the header";
     } else if ((m_mmrLast = midiInStart(m_hInput)) != 0) {
         failure = "LLPlay We cannot start";
@@ -231,22 +229,27 @@ void CMidiFile::StopRecording()
         m_mmrLast = midiInStop(m_hInput);
         m_mmrLast = midiInReset(m_hInput);
     }
-    if (m_InputHeader.lpData) {
+    if (m_pInputHeader) {
         // The reset hands the buffer back; a driver thread may still be doing so.
-        const volatile DWORD& flags = m_InputHeader.dwFlags;
+        const volatile DWORD& flags = m_pInputHeader->dwFlags;
         for (DWORD start = GetTickCount(); (flags & MHDR_INQUEUE) && GetTickCount() - start < 1000;)
             Sleep(1);
         // A callback that is still copying from the buffer holds the lock.
         LockRecord();
         if (!(flags & MHDR_INQUEUE)) {
-            m_mmrLast = midiInUnprepareHeader(m_hInput, &m_InputHeader, sizeof m_InputHeader);
-            delete[] m_InputHeader.lpData;
-            memset(&m_InputHeader, 0, sizeof m_InputHeader);
+            m_mmrLast = midiInUnprepareHeader(m_hInput, m_pInputHeader, sizeof(MIDIHDR));
+            DeleteDriverBuffer(m_pInputHeader);
         }
+        // else the driver keeps the buffer, and the block with it
+        m_pInputHeader = NULL;
         UnlockRecord();
     }
     if (m_bInputOpen) {
         m_mmrLast = midiInClose(m_hInput);
+        if (m_mmrLast != MMSYSERR_NOERROR) {
+            SetInputError(m_mmrLast);
+            AppendErrorText("LLPlay We cannot close the device");
+        }
         m_hInput = NULL;
         WaitForCallbacks();
     }

@@ -317,42 +317,28 @@ std::atomic<UINT> g_maxDelay{UINT_MAX};
 std::atomic<bool> g_failTimer{false};
 std::atomic<UINT> g_earlyBy{0};
 
+// The callback and its data, for the timer's own callback to pass on through
+// the Timer gate: one a timer, never freed (a test arms a few thousand at most).
+struct TimerCall {
+    LPTIMECALLBACK callback;
+    DWORD_PTR user;
+};
+
+void CALLBACK TimerThrough(UINT id, UINT message, DWORD_PTR user, DWORD_PTR dw1, DWORD_PTR dw2)
+{
+    const TimerCall* call = reinterpret_cast<const TimerCall*>(user);
+    midi_test::PassCallback(midi_test::HeldCallback::Timer,
+                            [&] { call->callback(id, message, call->user, dw1, dw2); });
+}
+
 MMRESULT WINAPI HookedTimeSetEvent(UINT delay, UINT resolution, LPTIMECALLBACK callback, DWORD_PTR user, UINT flags)
 {
     if (g_failTimer || delay > g_maxDelay)
         return 0;
     if (delay > g_earlyBy)
         delay -= g_earlyBy;
-    return g_realTimeSetEvent(delay, resolution, callback, user, flags);
-}
-
-// Replaces this program's import of dll!name; returns the previous target.
-void* PatchImport(const char* dll, const char* name, void* replacement)
-{
-    BYTE* base = reinterpret_cast<BYTE*>(GetModuleHandleA(nullptr));
-    auto* dos = reinterpret_cast<IMAGE_DOS_HEADER*>(base);
-    auto* nt = reinterpret_cast<IMAGE_NT_HEADERS*>(base + dos->e_lfanew);
-    const IMAGE_DATA_DIRECTORY& dir = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
-    for (auto* d = reinterpret_cast<IMAGE_IMPORT_DESCRIPTOR*>(base + dir.VirtualAddress); d->Name; ++d) {
-        if (_stricmp(reinterpret_cast<char*>(base + d->Name), dll) != 0)
-            continue;
-        auto* names = reinterpret_cast<IMAGE_THUNK_DATA*>(base + d->OriginalFirstThunk);
-        auto* slots = reinterpret_cast<IMAGE_THUNK_DATA*>(base + d->FirstThunk);
-        for (; names->u1.AddressOfData; ++names, ++slots) {
-            if (IMAGE_SNAP_BY_ORDINAL(names->u1.Ordinal))
-                continue;
-            auto* byName = reinterpret_cast<IMAGE_IMPORT_BY_NAME*>(base + names->u1.AddressOfData);
-            if (strcmp(reinterpret_cast<char*>(byName->Name), name) != 0)
-                continue;
-            DWORD old;
-            VirtualProtect(&slots->u1.Function, sizeof slots->u1.Function, PAGE_READWRITE, &old);
-            void* previous = reinterpret_cast<void*>(slots->u1.Function);
-            slots->u1.Function = reinterpret_cast<ULONG_PTR>(replacement);
-            VirtualProtect(&slots->u1.Function, sizeof slots->u1.Function, old, &old);
-            return previous;
-        }
-    }
-    return nullptr;
+    TimerCall* call = new TimerCall{callback, user};
+    return g_realTimeSetEvent(delay, resolution, TimerThrough, reinterpret_cast<DWORD_PTR>(call), flags);
 }
 
 } // namespace
@@ -361,7 +347,7 @@ void HookTimer()
 {
     if (!g_realTimeSetEvent)
         g_realTimeSetEvent = reinterpret_cast<TimeSetEventFn>(
-            PatchImport("winmm.dll", "timeSetEvent", reinterpret_cast<void*>(HookedTimeSetEvent)));
+            midi_test::PatchImport("winmm.dll", "timeSetEvent", reinterpret_cast<void*>(HookedTimeSetEvent)));
     ASSERT_NE(nullptr, g_realTimeSetEvent);
 }
 

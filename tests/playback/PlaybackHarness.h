@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "CallbackHold.h"
 #include "MidiFile.h"
 #include "MidiImage.h"
 #include "virtdev.h"
@@ -97,7 +98,8 @@ bool WaitSent(size_t count, DWORD timeoutMs);
 std::string ErrorText(CMidiFile& file);
 
 // timeSetEvent of this program, hooked: refuse delays above maxDelay, or every
-// call, or fire ms early (delays above ms).
+// call, or fire ms early (delays above ms); every timer's callback passes the
+// Timer gate of CallbackHold.h.
 void HookTimer();
 void SetTimerLimit(UINT maxDelay);
 void FailTimer(bool fail);

@@ -9,6 +9,12 @@
 #include "PlaybackHarness.h"
 
 using namespace pb;
+using midi_test::HeldCallback;
+using midi_test::HoldNextCallback;
+using midi_test::HookMidiCallbacks;
+using midi_test::ReleaseCallback;
+using midi_test::WaitCallbackHeld;
+using midi_test::WaitCallbackReturned;
 using VirtDev::Call;
 using VirtDev::Entry;
 using VirtDev::Kind;
@@ -332,6 +338,78 @@ TEST_F(PlaybackFailure, DeletingAPlayingPieceClosesTheDeviceAndNothingFollows)
         Sleep(400);
         EXPECT_EQ(log.size(), VirtDev::Count());
     }
+}
+
+// ---- callbacks held back past the delete ---------------------------------------------------
+// A callback that the timer or the driver has begun to deliver is held in the
+// hook until the piece has been deleted and its memory filled with the marker
+// (FreedMemoryMarker.cpp); let go, it must find the piece gone and do nothing.
+
+TEST_F(PlaybackFailure, ATimerCallbackHeldPastTheDeleteDoesNothing)
+{
+    HookTimer();
+    std::vector<Event> events = {{0, Short(0x90, 60, 100)}, {30, Short(0x80, 60, 0)}, {60, Short(0x90, 62, 100)}};
+    auto* p = new Player(events);
+    p->file.SetStartDelay(0);
+    HoldNextCallback(HeldCallback::Timer);
+    ASSERT_EQ(0, p->file.LLPlay(notify.Handle()));
+    ASSERT_TRUE(WaitCallbackHeld(HeldCallback::Timer, 3000));
+    delete p;
+    size_t logged = VirtDev::Count();
+    ReleaseCallback(HeldCallback::Timer);
+    ASSERT_TRUE(WaitCallbackReturned(HeldCallback::Timer, 3000));
+    Sleep(100);
+    EXPECT_EQ(logged, VirtDev::Count()) << VirtDev::Describe(VirtDev::Events());
+}
+
+TEST_F(PlaybackFailure, ADriverCallbackHeldPastTheDeleteDoesNothing)
+{
+    HookMidiCallbacks();
+    // the driver returns the long message from its own thread
+    VirtDev::SetLongMode(LongMode::Delay, 30);
+    std::vector<Event> events = {{0, Short(0x90, 60, 100)}, {20, SysEx({0x7D, 0x01, 0xF7})}, {40, Short(0x80, 60, 0)}};
+    auto* p = new Player(events);
+    p->file.SetStartDelay(0);
+    HoldNextCallback(HeldCallback::OutputDone);
+    ASSERT_EQ(0, p->file.LLPlay(notify.Handle()));
+    ASSERT_TRUE(WaitCallbackHeld(HeldCallback::OutputDone, 3000));
+    delete p;
+    size_t logged = VirtDev::Count();
+    ReleaseCallback(HeldCallback::OutputDone);
+    ASSERT_TRUE(WaitCallbackReturned(HeldCallback::OutputDone, 3000));
+    Sleep(100);
+    EXPECT_EQ(logged, VirtDev::Count()) << VirtDev::Describe(VirtDev::Events());
+}
+
+// ---- a driver that keeps a buffer ------------------------------------------------------------
+
+TEST_F(PlaybackFailure, ALongMessageTheDriverKeepsOutlivesThePieceAndTheFailedCloseIsReported)
+{
+    VirtDev::SetLongMode(LongMode::Never);
+    std::vector<Event> events = {{0, Short(0x90, 60, 100)}, {20, SysEx({0x7D, 0x01, 0xF7})}, {40, Short(0x80, 60, 0)}};
+    auto* p = new Player(events);
+    p->file.SetStartDelay(0);
+    ASSERT_EQ(0, p->file.LLPlay(notify.Handle()));
+    ASSERT_TRUE(VirtDev::WaitForEvents(Kind::OutLong, 1, 3000));
+    // the driver keeps the buffer through every reset: the close cannot succeed
+    VirtDev::SetFail(Call::OutReset, MMSYSERR_ERROR);
+    p->file.Stop();
+    const std::string line = "LLPlay We cannot close the device";
+    char stillPlaying[256] = "";
+    midiOutGetErrorTextA(MIDIERR_STILLPLAYING, stillPlaying, sizeof stillPlaying);
+    EXPECT_EQ(std::string(stillPlaying) + "\r\n" + line, ErrorText(p->file));
+    auto log = VirtDev::Events();
+    EXPECT_EQ(MMRESULT(MIDIERR_STILLPLAYING), log.back().result) << VirtDev::Describe(log.back());
+    // no unprepare of a header the driver still holds
+    EXPECT_EQ(0u, CountKind(log, Kind::OutUnprepare)) << VirtDev::Describe(log);
+
+    const MIDIHDR* held = reinterpret_cast<const MIDIHDR*>(VirtDev::Events(Kind::OutLong)[0].header);
+    delete p;
+    // the header and its bytes are still the message's, not freed memory
+    EXPECT_TRUE(held->dwFlags & MHDR_INQUEUE);
+    ASSERT_EQ(4u, held->dwBufferLength);
+    EXPECT_EQ((Bytes{0xF0, 0x7D, 0x01, 0xF7}), Bytes(held->lpData, held->lpData + 4));
+    VirtDev::ClearFailures();
 }
 
 // Random transport operations from the caller's thread while the timer and the

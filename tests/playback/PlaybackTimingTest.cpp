@@ -187,25 +187,28 @@ TEST_P(PlaybackLong, SysExGoesOutAsALongMessageAndThePieceGoesOnWhenItIsDone)
     rules.withDone = true;
     auto log = VirtDev::Events();
     ExpectTimeline(Oracle(events, rules), SentAndDone(log));
-    // each long message: the item's own header, prepared once and unprepared once after it is done
-    auto prepares = std::vector<Entry>(), longs = std::vector<Entry>(), unprepares = std::vector<Entry>();
-    for (const Entry& e : log) {
-        if (e.kind == Kind::OutPrepare)
-            prepares.push_back(e);
-        if (e.kind == Kind::OutLong)
-            longs.push_back(e);
-        if (e.kind == Kind::OutUnprepare)
-            unprepares.push_back(e);
+    // each long message: a header of its own, prepared once, sent, and unprepared
+    // once after it is done, before the next one is prepared
+    std::vector<size_t> prepares, longs, unprepares;
+    for (size_t i = 0; i < log.size(); ++i) {
+        if (log[i].kind == Kind::OutPrepare)
+            prepares.push_back(i);
+        if (log[i].kind == Kind::OutLong)
+            longs.push_back(i);
+        if (log[i].kind == Kind::OutUnprepare)
+            unprepares.push_back(i);
     }
     ASSERT_EQ(2u, prepares.size());
     ASSERT_EQ(2u, unprepares.size());
     ASSERT_EQ(2u, longs.size());
     for (int i = 0; i < 2; ++i) {
-        EXPECT_EQ(prepares[i].header, longs[i].header);
-        EXPECT_EQ(prepares[i].header, unprepares[i].header);
-        EXPECT_EQ(MMSYSERR_NOERROR, unprepares[i].result);
+        EXPECT_EQ(log[prepares[i]].header, log[longs[i]].header);
+        EXPECT_EQ(log[prepares[i]].header, log[unprepares[i]].header);
+        EXPECT_EQ(MMSYSERR_NOERROR, log[unprepares[i]].result);
+        EXPECT_LT(prepares[i], longs[i]);
+        EXPECT_LT(longs[i], unprepares[i]);
     }
-    EXPECT_NE(longs[0].header, longs[1].header);
+    EXPECT_LT(unprepares[0], prepares[1]);
     EXPECT_EQ(1, notify.Take());
 }
 
@@ -418,6 +421,46 @@ TEST_F(PlaybackTiming, ATimerThatCannotBeArmedStopsThePieceWithAnErrorLine)
     Sleep(100);
     EXPECT_EQ(log.size(), VirtDev::Count());
     EXPECT_EQ(0, notify.Take());
+}
+
+// The timer that follows a System Exclusive is armed from the driver's
+// callback; when that fails the piece stops as after any failed arm: closing
+// messages, reset, close and the error line, so that the next play works.
+TEST_F(PlaybackTiming, ATimerThatCannotBeArmedAfterASystemExclusiveStopsThePiece)
+{
+    HookTimer();
+    VirtDev::SetLongMode(LongMode::Delay, 50);
+    std::vector<Event> events = {{0, Short(0x90, 60, 100)}, {20, SysEx({0x7D, 0x01, 0xF7})}, {40, Short(0x80, 60, 0)}};
+    Player p(events);
+    p.file.SetStartDelay(0);
+    ASSERT_EQ(0, p.file.LLPlay(notify.Handle()));
+    ASSERT_TRUE(VirtDev::WaitForEvents(Kind::OutLong, 1, 3000));
+    FailTimer(true);
+    bool stopped = WaitStopped(p.file, 3000);
+    FailTimer(false);
+    ASSERT_TRUE(stopped) << "play state " << p.file.m_nPlayState << ", output open " << int(p.file.m_bOutputOpen);
+    EXPECT_NE(std::string::npos, ErrorText(p.file).find("LLPlayTracks timeSetEvent error"));
+    auto log = VirtDev::Events();
+    size_t done = Find(log, Kind::OutLongDone);
+    ASSERT_LT(done, log.size());
+    std::vector<Entry> after(log.begin() + done + 1, log.end());
+    std::vector<DWORD> closing = Messages(Sent(after));
+    EXPECT_EQ(EndMessages(), closing);
+    EXPECT_EQ(1u, CountKind(after, Kind::OutReset));
+    EXPECT_EQ(1u, CountKind(after, Kind::OutUnprepare));
+    EXPECT_EQ(Kind::OutClose, log.back().kind);
+    EXPECT_EQ(MMRESULT(MMSYSERR_NOERROR), log.back().result);
+    EXPECT_EQ(0, notify.Take(300));
+
+    // the next play goes through the whole piece
+    VirtDev::Clear();
+    ASSERT_EQ(0, p.file.LLPlay(notify.Handle()));
+    ASSERT_TRUE(WaitStopped(p.file, 3000));
+    std::vector<DWORD> expected = {0x90 | 60 << 8 | 100 << 16, 0xF0, 0x80 | 60 << 8};
+    std::vector<DWORD> end = EndMessages();
+    expected.insert(expected.end(), end.begin(), end.end());
+    EXPECT_EQ(expected, Messages(Sent()));
+    EXPECT_EQ(1, notify.Take());
 }
 
 } // namespace

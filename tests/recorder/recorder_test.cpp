@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "CallbackHold.h"
 #include "MidiFile.h"
 #include "MidiImage.h"
 #include "MidiRecorder.h"
@@ -233,7 +234,7 @@ TEST_F(RecorderTest, StopReturnsTheBufferBeforeReleasingItAndCloses)
     VirtDev::Clear();
     m_file.StopRecording();
     EXPECT_FALSE(m_file.IsRecording());
-    EXPECT_EQ(m_file.m_InputHeader.lpData, nullptr);
+    EXPECT_EQ(m_file.m_pInputHeader, nullptr);
 
     std::vector<Kind> order;
     for (const VirtDev::Entry& e : VirtDev::Events())
@@ -315,7 +316,7 @@ TEST_F(RecorderTest, EveryInputFailureLeavesTheRecorderIdle)
         EXPECT_TRUE(file.IsError());
         EXPECT_EQ(std::string(file.GetErrorText()), ErrorText(code) + "\r\n" + c.line);
         EXPECT_EQ(file.m_bInputOpen, 0);
-        EXPECT_EQ(file.m_InputHeader.lpData, nullptr);
+        EXPECT_EQ(file.m_pInputHeader, nullptr);
         EXPECT_EQ(Succeeded(Kind::InOpen), Succeeded(Kind::InClose)) << VirtDev::Describe(VirtDev::Events());
         EXPECT_EQ(VirtDev::Count(Kind::InPrepare), VirtDev::Count(Kind::InUnprepare));
         // The device is free again.
@@ -422,6 +423,56 @@ TEST_F(RecorderTest, MessagesArrivingDuringTheStopAreKeptInOrder)
     EXPECT_EQ(m_file.m_pInputTail ? m_file.m_pInputTail->GetTime() : 0, last);
 }
 
+// A message that the driver has begun to deliver is held in the hook until the
+// file has been deleted and its memory filled with the marker
+// (FreedMemoryMarker.cpp); let go, it must find the file gone and do nothing.
+TEST_F(RecorderTest, AnInputCallbackHeldPastTheDeleteDoesNothing)
+{
+    HookMidiCallbacks();
+    CMidiFile* file = new CMidiFile;
+    file->SetInputDevice(0);
+    file->LLRecord(NULL);
+    ASSERT_TRUE(file->IsRecording()) << file->GetErrorText();
+    HoldNextCallback(HeldCallback::InputData);
+    std::atomic<MMRESULT> injected{MMSYSERR_ERROR};
+    std::thread keyboard([&] { injected = VirtDev::InjectShort(kLastInput, 0x643C90, 10); });
+    bool held = WaitCallbackHeld(HeldCallback::InputData, 3000);
+    if (held)
+        delete file;
+    ReleaseCallback(HeldCallback::InputData);
+    bool returned = WaitCallbackReturned(HeldCallback::InputData, 3000);
+    if (returned)
+        keyboard.join();
+    else
+        keyboard.detach();
+    ASSERT_TRUE(held);
+    EXPECT_TRUE(returned);
+    EXPECT_EQ(injected.load(), (MMRESULT)MMSYSERR_NOERROR);
+}
+
+// A driver that keeps the buffer through the reset: the close fails and says
+// so, and the buffer with its header stays alive for the driver.
+TEST_F(RecorderTest, ABufferTheDriverKeepsOutlivesTheFileAndTheFailedCloseIsReported)
+{
+    CMidiFile* file = new CMidiFile;
+    file->SetInputDevice(0);
+    file->LLRecord(NULL);
+    ASSERT_TRUE(file->IsRecording()) << file->GetErrorText();
+    VirtDev::SetFail(Call::InReset, MMSYSERR_ERROR);
+    file->StopRecording();
+    EXPECT_FALSE(file->IsRecording());
+    EXPECT_EQ(std::string(file->GetErrorText()),
+              ErrorText(MIDIERR_STILLPLAYING) + "\r\nLLPlay We cannot close the device");
+    EXPECT_EQ(VirtDev::Count(Kind::InUnprepare), 0u);
+
+    const MIDIHDR* queued = (const MIDIHDR*)VirtDev::Events(Kind::InAddBuffer)[0].header;
+    delete file;
+    // Still the buffer the driver was given, not freed memory.
+    EXPECT_TRUE(queued->dwFlags & MHDR_INQUEUE);
+    EXPECT_EQ(queued->dwBufferLength, MidiInputBufferSize);
+    VirtDev::ClearFailures();
+}
+
 TEST(RecorderNoDevice, StartFailsAtThePrepareStep)
 {
     // The driver reads its devices when it loads, at the process's first winmm call.
@@ -436,7 +487,7 @@ TEST(RecorderNoDevice, StartFailsAtThePrepareStep)
     const std::string tail = "LLPlay We cannot prepare the header";
     ASSERT_GE(text.size(), tail.size());
     EXPECT_EQ(text.substr(text.size() - tail.size()), tail);
-    EXPECT_EQ(file.m_InputHeader.lpData, nullptr);
+    EXPECT_EQ(file.m_pInputHeader, nullptr);
 }
 
 TEST(RecorderInputChunk, CopiesAtMostTheBuffer)

@@ -1,0 +1,147 @@
+#include "CallbackHold.h"
+
+#include <mmsystem.h>
+
+#include <atomic>
+#include <cstring>
+
+namespace midi_test {
+
+namespace {
+
+struct Gate {
+    std::atomic<bool> armed{false};
+    HANDLE held = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    HANDLE release = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    HANDLE returned = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+};
+
+Gate g_gates[int(HeldCallback::Count)];
+
+Gate& GateOf(HeldCallback kind) { return g_gates[int(kind)]; }
+
+typedef MMRESULT(WINAPI* MidiOutOpenFn)(HMIDIOUT*, UINT, DWORD_PTR, DWORD_PTR, DWORD);
+typedef MMRESULT(WINAPI* MidiInOpenFn)(HMIDIIN*, UINT, DWORD_PTR, DWORD_PTR, DWORD);
+MidiOutOpenFn g_realMidiOutOpen = nullptr;
+MidiInOpenFn g_realMidiInOpen = nullptr;
+// The callbacks given to the opens; the code under test has one each.
+std::atomic<DWORD_PTR> g_outCallback{0};
+std::atomic<DWORD_PTR> g_inCallback{0};
+
+typedef void(CALLBACK* MidiCallback)(HANDLE, UINT, DWORD_PTR, DWORD_PTR, DWORD_PTR);
+
+void CALLBACK OutThrough(HMIDIOUT handle, UINT message, DWORD_PTR instance, DWORD_PTR param1, DWORD_PTR param2)
+{
+    auto call = [&] {
+        reinterpret_cast<MidiCallback>(g_outCallback.load())(handle, message, instance, param1, param2);
+    };
+    if (message == MOM_DONE)
+        PassCallback(HeldCallback::OutputDone, call);
+    else
+        call();
+}
+
+void CALLBACK InThrough(HMIDIIN handle, UINT message, DWORD_PTR instance, DWORD_PTR param1, DWORD_PTR param2)
+{
+    auto call = [&] {
+        reinterpret_cast<MidiCallback>(g_inCallback.load())(handle, message, instance, param1, param2);
+    };
+    if (message == MIM_DATA)
+        PassCallback(HeldCallback::InputData, call);
+    else
+        call();
+}
+
+MMRESULT WINAPI HookedMidiOutOpen(HMIDIOUT* handle, UINT id, DWORD_PTR callback, DWORD_PTR instance, DWORD flags)
+{
+    if ((flags & CALLBACK_TYPEMASK) == CALLBACK_FUNCTION && callback) {
+        g_outCallback = callback;
+        callback = reinterpret_cast<DWORD_PTR>(OutThrough);
+    }
+    return g_realMidiOutOpen(handle, id, callback, instance, flags);
+}
+
+MMRESULT WINAPI HookedMidiInOpen(HMIDIIN* handle, UINT id, DWORD_PTR callback, DWORD_PTR instance, DWORD flags)
+{
+    if ((flags & CALLBACK_TYPEMASK) == CALLBACK_FUNCTION && callback) {
+        g_inCallback = callback;
+        callback = reinterpret_cast<DWORD_PTR>(InThrough);
+    }
+    return g_realMidiInOpen(handle, id, callback, instance, flags);
+}
+
+} // namespace
+
+void* PatchImport(const char* dll, const char* name, void* replacement)
+{
+    BYTE* base = reinterpret_cast<BYTE*>(GetModuleHandleA(nullptr));
+    auto* dos = reinterpret_cast<IMAGE_DOS_HEADER*>(base);
+    auto* nt = reinterpret_cast<IMAGE_NT_HEADERS*>(base + dos->e_lfanew);
+    const IMAGE_DATA_DIRECTORY& dir = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
+    for (auto* d = reinterpret_cast<IMAGE_IMPORT_DESCRIPTOR*>(base + dir.VirtualAddress); d->Name; ++d) {
+        if (_stricmp(reinterpret_cast<char*>(base + d->Name), dll) != 0)
+            continue;
+        auto* names = reinterpret_cast<IMAGE_THUNK_DATA*>(base + d->OriginalFirstThunk);
+        auto* slots = reinterpret_cast<IMAGE_THUNK_DATA*>(base + d->FirstThunk);
+        for (; names->u1.AddressOfData; ++names, ++slots) {
+            if (IMAGE_SNAP_BY_ORDINAL(names->u1.Ordinal))
+                continue;
+            auto* byName = reinterpret_cast<IMAGE_IMPORT_BY_NAME*>(base + names->u1.AddressOfData);
+            if (strcmp(reinterpret_cast<char*>(byName->Name), name) != 0)
+                continue;
+            DWORD old;
+            VirtualProtect(&slots->u1.Function, sizeof slots->u1.Function, PAGE_READWRITE, &old);
+            void* previous = reinterpret_cast<void*>(slots->u1.Function);
+            slots->u1.Function = reinterpret_cast<ULONG_PTR>(replacement);
+            VirtualProtect(&slots->u1.Function, sizeof slots->u1.Function, old, &old);
+            return previous;
+        }
+    }
+    return nullptr;
+}
+
+void HookMidiCallbacks()
+{
+    if (!g_realMidiOutOpen)
+        g_realMidiOutOpen = reinterpret_cast<MidiOutOpenFn>(
+            PatchImport("winmm.dll", "midiOutOpen", reinterpret_cast<void*>(HookedMidiOutOpen)));
+    if (!g_realMidiInOpen)
+        g_realMidiInOpen = reinterpret_cast<MidiInOpenFn>(
+            PatchImport("winmm.dll", "midiInOpen", reinterpret_cast<void*>(HookedMidiInOpen)));
+}
+
+void HoldNextCallback(HeldCallback kind)
+{
+    Gate& gate = GateOf(kind);
+    ResetEvent(gate.held);
+    ResetEvent(gate.release);
+    ResetEvent(gate.returned);
+    gate.armed = true;
+}
+
+bool WaitCallbackHeld(HeldCallback kind, DWORD timeoutMs)
+{
+    return WaitForSingleObject(GateOf(kind).held, timeoutMs) == WAIT_OBJECT_0;
+}
+
+void ReleaseCallback(HeldCallback kind) { SetEvent(GateOf(kind).release); }
+
+bool WaitCallbackReturned(HeldCallback kind, DWORD timeoutMs)
+{
+    return WaitForSingleObject(GateOf(kind).returned, timeoutMs) == WAIT_OBJECT_0;
+}
+
+void PassCallback(HeldCallback kind, const std::function<void()>& call)
+{
+    Gate& gate = GateOf(kind);
+    const bool held = gate.armed.exchange(false);
+    if (held) {
+        SetEvent(gate.held);
+        WaitForSingleObject(gate.release, INFINITE);
+    }
+    call();
+    if (held)
+        SetEvent(gate.returned);
+}
+
+} // namespace midi_test
