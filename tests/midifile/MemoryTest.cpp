@@ -65,6 +65,7 @@ TEST(MidiFileMemory, ReadFreeCyclesDoNotGrow)
         ASSERT_FALSE(image.empty());
         int nodes = 0;
         SIZE_T afterFirst = 0;
+        int grownAt = -1;
         for (int cycle = 0; cycle < 1000; cycle++) {
             auto file = std::make_unique<CMidiFile>(image.data(), (int)image.size());
             file->Compute();
@@ -74,10 +75,13 @@ TEST(MidiFileMemory, ReadFreeCyclesDoNotGrow)
             file.reset();
             if (cycle == 0)
                 afterFirst = CommittedBytes();
+            else if (grownAt < 0 && CommittedBytes() > afterFirst)
+                grownAt = cycle;
         }
         ASSERT_GT(nodes, 100);
         // A leak of even 16 bytes a cycle would show as 16 KB.
-        EXPECT_LE(CommittedBytes(), afterFirst + 8 * 1024) << "grown by " << CommittedBytes() - afterFirst;
+        EXPECT_LE(CommittedBytes(), afterFirst + 8 * 1024)
+            << "grown by " << CommittedBytes() - afterFirst << " bytes, first after cycle " << grownAt;
     }
 }
 
