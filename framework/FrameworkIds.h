@@ -4,6 +4,8 @@
 
 #define AFX_IDS_APP_TITLE 57344
 #define AFX_IDS_IDLEMESSAGE 57345
+#define AFX_IDS_UNTITLED 57346          // title of a new document when the template names none
+#define AFX_IDP_FAILED_TO_OPEN_DOC 57347 // a document's file cannot be opened
 
 #define ID_SEPARATOR 0
 
@@ -47,4 +49,4 @@
 #define AFX_IDW_REBAR 59396
 #define AFX_IDW_DIALOGBAR 59397
 #define AFX_IDW_RESIZE_BAR 59398
-#define AFX_IDW_PANE_FIRST 59648
+#define AFX_IDW_PANE_FIRST 59648 // the frame's view

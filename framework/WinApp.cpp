@@ -1,4 +1,5 @@
 #include "WinApp.h"
+#include "DocTemplate.h"
 #include "FrameworkIds.h"
 #include "RecentFileList.h"
 #include "Wnd.h"
@@ -24,6 +25,12 @@ CWinApp::CWinApp(LPCSTR lpszAppName)
 
 CWinApp::~CWinApp()
 {
+    for (CDocTemplate* pTemplate : m_templateList)
+        delete pTemplate;
+    if (m_hDevMode)
+        ::GlobalFree(m_hDevMode);
+    if (m_hDevNames)
+        ::GlobalFree(m_hDevNames);
     delete m_pRecentFileList;
     if (s_pApp == this)
         s_pApp = NULL;

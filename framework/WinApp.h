@@ -4,9 +4,12 @@
 #include "CmdTarget.h"
 #include "Geometry.h"
 #include "String.h"
+#include <vector>
 
 class CWnd;
 class CRecentFileList;
+class CDocTemplate;
+class CDocument;
 
 class CWinApp : public CCmdTarget
 {
@@ -50,6 +53,18 @@ public:
     virtual void AddToRecentFileList(LPCSTR lpszPathName);
 
     afx_msg void OnAppExit(); // ID_APP_EXIT: closes the main window
+
+    // Documents (DocTemplate.cpp): the templates, owned by the application.
+    void AddDocTemplate(CDocTemplate* pTemplate);
+    // Opens the file, its path made full first, with the first template.
+    virtual CDocument* OpenDocumentFile(LPCSTR lpszFileName);
+    void CloseAllDocuments(BOOL bEndSession);
+    afx_msg void OnFileNew();  // a new document of the first template
+    afx_msg void OnFileOpen(); // the open dialog with the template's filter
+    afx_msg void OnFilePrintSetup(); // the print setup dialog (PrintSetup.cpp)
+    HGLOBAL m_hDevMode = NULL;      // the chosen printer, or NULL for the default one
+    HGLOBAL m_hDevNames = NULL;
+    std::vector<CDocTemplate*> m_templateList;
 
     LPCSTR m_pszAppName = NULL;
     LPCSTR m_pszRegistryKey = NULL;
