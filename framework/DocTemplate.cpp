@@ -176,10 +176,18 @@ CDocument* CSingleDocTemplate::OpenDocumentFile(LPCSTR lpszPathName, BOOL bMakeV
 // ---------------------------------------------------------------------------
 // The application's documents
 
+static void DeleteDocTemplates(CWinApp* pApp)
+{
+    for (CDocTemplate* pTemplate : pApp->m_templateList)
+        delete pTemplate;
+    pApp->m_templateList.clear();
+}
+
 void CWinApp::AddDocTemplate(CDocTemplate* pTemplate)
 {
     pTemplate->LoadTemplate();
     m_templateList.push_back(pTemplate);
+    m_pfnDeleteTemplates = DeleteDocTemplates;
 }
 
 CDocument* CWinApp::OpenDocumentFile(LPCSTR lpszFileName)

@@ -1,5 +1,4 @@
 #include "WinApp.h"
-#include "DocTemplate.h"
 #include "FrameworkIds.h"
 #include "RecentFileList.h"
 #include "Wnd.h"
@@ -25,8 +24,8 @@ CWinApp::CWinApp(LPCSTR lpszAppName)
 
 CWinApp::~CWinApp()
 {
-    for (CDocTemplate* pTemplate : m_templateList)
-        delete pTemplate;
+    if (m_pfnDeleteTemplates)
+        m_pfnDeleteTemplates(this);
     if (m_hDevMode)
         ::GlobalFree(m_hDevMode);
     if (m_hDevNames)

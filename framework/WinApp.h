@@ -57,7 +57,7 @@ public:
     // Documents (DocTemplate.cpp): the templates, owned by the application.
     void AddDocTemplate(CDocTemplate* pTemplate);
     // Opens the file, its path made full first, with the first template.
-    virtual CDocument* OpenDocumentFile(LPCSTR lpszFileName);
+    CDocument* OpenDocumentFile(LPCSTR lpszFileName);
     void CloseAllDocuments(BOOL bEndSession);
     afx_msg void OnFileNew();  // a new document of the first template
     afx_msg void OnFileOpen(); // the open dialog with the template's filter
@@ -65,6 +65,9 @@ public:
     HGLOBAL m_hDevMode = NULL;      // the chosen printer, or NULL for the default one
     HGLOBAL m_hDevNames = NULL;
     std::vector<CDocTemplate*> m_templateList;
+    // Frees the templates; set by AddDocTemplate, so that a module without
+    // documents (the shared library) links none of their code.
+    void (*m_pfnDeleteTemplates)(CWinApp* pApp) = NULL;
 
     LPCSTR m_pszAppName = NULL;
     LPCSTR m_pszRegistryKey = NULL;

@@ -220,23 +220,26 @@ TEST_F(PlayerApp, PathWithoutFolderGetsNoBackslash)
     EXPECT_STREQ(theApp.m_recentFiles[0], "bare.mid");
 }
 
+// Finds the visible dialog box of this process (tests of other processes run beside).
+BOOL CALLBACK FindOwnDialogProc(HWND h, LPARAM l)
+{
+    char cls[32];
+    DWORD pid = 0;
+    GetWindowThreadProcessId(h, &pid);
+    if (pid == GetCurrentProcessId() && IsWindowVisible(h) && GetClassNameA(h, cls, 32) && strcmp(cls, "#32770") == 0) {
+        *(HWND*)l = h;
+        return FALSE;
+    }
+    return TRUE;
+}
+
 // Presses OK on the message box this thread opens.
 void PressOkOnMessageBox()
 {
     for (int i = 0; i < 500; i++) {
         HWND hBox = NULL;
         EnumWindows(
-            [](HWND h, LPARAM l) -> BOOL {
-                char cls[32];
-                DWORD pid = 0;
-                GetWindowThreadProcessId(h, &pid);
-                if (pid == GetCurrentProcessId() && IsWindowVisible(h) && GetClassNameA(h, cls, 32) &&
-                    strcmp(cls, "#32770") == 0) {
-                    *(HWND*)l = h;
-                    return FALSE;
-                }
-                return TRUE;
-            },
+            FindOwnDialogProc,
             (LPARAM)&hBox);
         if (hBox) {
             PostMessageA(hBox, WM_COMMAND, IDOK, 0);
@@ -370,17 +373,7 @@ TEST_F(PlayerApp, AboutCommandOpensTheAboutBoxWhichClosesWithOk)
         HWND hBox = NULL;
         for (int i = 0; i < 500 && !hBox; i++) {
             EnumWindows(
-                [](HWND h, LPARAM l) -> BOOL {
-                    char cls[32];
-                    DWORD pid = 0;
-                    GetWindowThreadProcessId(h, &pid);
-                    if (pid == GetCurrentProcessId() && IsWindowVisible(h) && GetClassNameA(h, cls, 32) &&
-                        strcmp(cls, "#32770") == 0) {
-                        *(HWND*)l = h;
-                        return FALSE;
-                    }
-                    return TRUE;
-                },
+                FindOwnDialogProc,
                 (LPARAM)&hBox);
             if (!hBox)
                 Sleep(10);
