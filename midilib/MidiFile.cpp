@@ -208,19 +208,9 @@ void CMidiFile::Parse()
     m_bDivisionLow = header[13];
 
     unsigned long long offset = 8ull + m_dwHeaderLength;
-    try {
-        for (int i = 0; i < count && offset < m_dwImageSize; i++) {
-            m_Tracks[i].SetRemaining((int)(m_dwImageSize - offset));
-            offset = (unsigned long long)(m_Tracks[i].Parse(i, header + offset) - header);
-        }
-    } catch (const std::bad_alloc&) {
-        // Out of memory: the piece stays empty.
-        for (CMidiTrack& track : m_Tracks) {
-            track.Clear();
-            track.ResetTiming();
-        }
-        m_nTrackSlots = 0;
-        m_wTracksInUse = 0;
+    for (int i = 0; i < count && offset < m_dwImageSize; i++) {
+        m_Tracks[i].SetRemaining((int)(m_dwImageSize - offset));
+        offset = (unsigned long long)(m_Tracks[i].Parse(i, header + offset) - header);
     }
 }
 
@@ -421,23 +411,15 @@ void CMidiFile::NormalizeTrackStarts()
 {
     DeleteKind(MIDI_KIND_START_OF_TRACK);
     DeleteKind(MIDI_KIND_START_OF_TRACK20);
-    try {
-        for (int i = 1; i < m_nTrackSlots; i++)
-            if (m_Tracks[i].GetSize())
-                m_Tracks[i].EnsureStartOfTrack();
-    } catch (const std::bad_alloc&) {
-        SetErrnoText(ENOMEM);
-    }
+    for (int i = 1; i < m_nTrackSlots; i++)
+        if (m_Tracks[i].GetSize())
+            m_Tracks[i].EnsureStartOfTrack();
 }
 
 void CMidiFile::NormalizeTrackEnds()
 {
     DeleteKind(MIDI_KIND_END_OF_TRACK);
-    try {
-        for (int i = 0; i < m_nTrackSlots; i++)
-            if (m_Tracks[i].GetSize())
-                m_Tracks[i].EnsureEndOfTrack();
-    } catch (const std::bad_alloc&) {
-        SetErrnoText(ENOMEM);
-    }
+    for (int i = 0; i < m_nTrackSlots; i++)
+        if (m_Tracks[i].GetSize())
+            m_Tracks[i].EnsureEndOfTrack();
 }

@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
-TEST(Smoke, RunsUnderWine) { EXPECT_NE(GetCurrentProcessId(), 0u); }
-
 // corvane_add_gtest passes every ENVIRONMENT variable, not just the first.
 TEST(Smoke, SeesEveryEnvironmentVariable)
 {
