@@ -20,55 +20,41 @@ Gate g_gates[int(HeldCallback::Count)];
 
 Gate& GateOf(HeldCallback kind) { return g_gates[int(kind)]; }
 
-typedef MMRESULT(WINAPI* MidiOutOpenFn)(HMIDIOUT*, UINT, DWORD_PTR, DWORD_PTR, DWORD);
-typedef MMRESULT(WINAPI* MidiInOpenFn)(HMIDIIN*, UINT, DWORD_PTR, DWORD_PTR, DWORD);
-MidiOutOpenFn g_realMidiOutOpen = nullptr;
-MidiInOpenFn g_realMidiInOpen = nullptr;
-// The callbacks given to the opens; the code under test has one each.
-std::atomic<DWORD_PTR> g_outCallback{0};
-std::atomic<DWORD_PTR> g_inCallback{0};
+// The open of a MIDI device (midiOutOpen, midiInOpen), hooked: the callback of
+// the code under test is called through Through, which holds the message
+// HeldMessage back at the gate of Kind. The code under test has one callback
+// of each kind.
+template <class Handle, HeldCallback Kind, UINT HeldMessage>
+struct OpenHook {
+    typedef MMRESULT(WINAPI* OpenFn)(Handle*, UINT, DWORD_PTR, DWORD_PTR, DWORD);
+    typedef void(CALLBACK* Callback)(Handle, UINT, DWORD_PTR, DWORD_PTR, DWORD_PTR);
+    static inline OpenFn real = nullptr;
+    static inline std::atomic<DWORD_PTR> callback{0};
 
-typedef void(CALLBACK* MidiCallback)(HANDLE, UINT, DWORD_PTR, DWORD_PTR, DWORD_PTR);
-
-void CALLBACK OutThrough(HMIDIOUT handle, UINT message, DWORD_PTR instance, DWORD_PTR param1, DWORD_PTR param2)
-{
-    auto call = [&] {
-        reinterpret_cast<MidiCallback>(g_outCallback.load())(handle, message, instance, param1, param2);
-    };
-    if (message == MOM_DONE)
-        PassCallback(HeldCallback::OutputDone, call);
-    else
-        call();
-}
-
-void CALLBACK InThrough(HMIDIIN handle, UINT message, DWORD_PTR instance, DWORD_PTR param1, DWORD_PTR param2)
-{
-    auto call = [&] {
-        reinterpret_cast<MidiCallback>(g_inCallback.load())(handle, message, instance, param1, param2);
-    };
-    if (message == MIM_DATA)
-        PassCallback(HeldCallback::InputData, call);
-    else
-        call();
-}
-
-MMRESULT WINAPI HookedMidiOutOpen(HMIDIOUT* handle, UINT id, DWORD_PTR callback, DWORD_PTR instance, DWORD flags)
-{
-    if ((flags & CALLBACK_TYPEMASK) == CALLBACK_FUNCTION && callback) {
-        g_outCallback = callback;
-        callback = reinterpret_cast<DWORD_PTR>(OutThrough);
+    static void CALLBACK Through(Handle handle, UINT message, DWORD_PTR instance, DWORD_PTR param1, DWORD_PTR param2)
+    {
+        auto call = [&] { reinterpret_cast<Callback>(callback.load())(handle, message, instance, param1, param2); };
+        if (message == HeldMessage)
+            PassCallback(Kind, call);
+        else
+            call();
     }
-    return g_realMidiOutOpen(handle, id, callback, instance, flags);
-}
 
-MMRESULT WINAPI HookedMidiInOpen(HMIDIIN* handle, UINT id, DWORD_PTR callback, DWORD_PTR instance, DWORD flags)
-{
-    if ((flags & CALLBACK_TYPEMASK) == CALLBACK_FUNCTION && callback) {
-        g_inCallback = callback;
-        callback = reinterpret_cast<DWORD_PTR>(InThrough);
+    static MMRESULT WINAPI Open(Handle* handle, UINT id, DWORD_PTR function, DWORD_PTR instance, DWORD flags)
+    {
+        if ((flags & CALLBACK_TYPEMASK) == CALLBACK_FUNCTION && function) {
+            callback = function;
+            function = reinterpret_cast<DWORD_PTR>(Through);
+        }
+        return real(handle, id, function, instance, flags);
     }
-    return g_realMidiInOpen(handle, id, callback, instance, flags);
-}
+
+    static void Hook(const char* name)
+    {
+        if (!real)
+            real = reinterpret_cast<OpenFn>(PatchImport("winmm.dll", name, reinterpret_cast<void*>(Open)));
+    }
+};
 
 } // namespace
 
@@ -102,12 +88,8 @@ void* PatchImport(const char* dll, const char* name, void* replacement)
 
 void HookMidiCallbacks()
 {
-    if (!g_realMidiOutOpen)
-        g_realMidiOutOpen = reinterpret_cast<MidiOutOpenFn>(
-            PatchImport("winmm.dll", "midiOutOpen", reinterpret_cast<void*>(HookedMidiOutOpen)));
-    if (!g_realMidiInOpen)
-        g_realMidiInOpen = reinterpret_cast<MidiInOpenFn>(
-            PatchImport("winmm.dll", "midiInOpen", reinterpret_cast<void*>(HookedMidiInOpen)));
+    OpenHook<HMIDIOUT, HeldCallback::OutputDone, MOM_DONE>::Hook("midiOutOpen");
+    OpenHook<HMIDIIN, HeldCallback::InputData, MIM_DATA>::Hook("midiInOpen");
 }
 
 void HoldNextCallback(HeldCallback kind)

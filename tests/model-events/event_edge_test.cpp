@@ -28,6 +28,22 @@ Bytes TextImage(BYTE metaType, const Bytes& lengthBytes, size_t textBytes)
     return image;
 }
 
+// Every call of GetLongMessage gives a cleared header over exactly these bytes,
+// whatever was done to the header and the buffer after the call before.
+void ExpectLongMessage(CMidiSystemExclusive& e, const Bytes& bytes)
+{
+    for (int call = 0; call < 2; ++call) {
+        MIDIHDR* header = e.GetLongMessage();
+        ASSERT_NE(nullptr, header);
+        EXPECT_EQ(bytes.size(), header->dwBufferLength);
+        EXPECT_EQ(bytes.size(), header->dwBytesRecorded);
+        EXPECT_EQ(0u, header->dwFlags);
+        EXPECT_EQ(bytes, Bytes(header->lpData, header->lpData + header->dwBufferLength));
+        header->dwFlags = 2; // as a prepare would
+        header->lpData[0] = 0;
+    }
+}
+
 } // namespace
 
 TEST(MidiEventEdgeTest, SetTempoIgnoresTheFileLengthByte)
@@ -150,17 +166,7 @@ TEST(MidiEventEdgeTest, SystemExclusiveLongMessage)
 {
     const Bytes image = {0xF0, 0x05, 0x7E, 0x7F, 0x09, 0x01, 0xF7};
     CMidiSystemExclusive e(image[0], &image[1], End(image));
-    for (int call = 0; call < 2; ++call) {
-        MIDIHDR* header = e.GetLongMessage();
-        ASSERT_NE(nullptr, header);
-        EXPECT_EQ(6u, header->dwBufferLength);
-        EXPECT_EQ(6u, header->dwBytesRecorded);
-        EXPECT_EQ(0u, header->dwFlags);
-        EXPECT_EQ(0, memcmp(image.data(), header->lpData, 1));
-        EXPECT_EQ(0, memcmp(&image[2], header->lpData + 1, 5));
-        header->dwFlags = 2; // as a prepare would; the next call clears it
-        header->lpData[0] = 0;
-    }
+    ExpectLongMessage(e, {0xF0, 0x7E, 0x7F, 0x09, 0x01, 0xF7});
     EXPECT_EQ(image, Written(e));
 
     Bytes bytes(200);
@@ -188,16 +194,7 @@ TEST(MidiEventEdgeTest, EscapeEventKeepsItsStatusAndSendsItsBytesAsTheyStand)
     EXPECT_EQ(0xF7, e.GetStatusByte());
     EXPECT_EQ(End(image), e.GetNextData());
     EXPECT_EQ(nullptr, e.GetShortMessage());
-    for (int call = 0; call < 2; ++call) {
-        MIDIHDR* header = e.GetLongMessage();
-        ASSERT_NE(nullptr, header);
-        EXPECT_EQ(3u, header->dwBufferLength);
-        EXPECT_EQ(3u, header->dwBytesRecorded);
-        EXPECT_EQ(0u, header->dwFlags);
-        EXPECT_EQ((Bytes{0x43, 0x12, 0xF7}), Bytes(header->lpData, header->lpData + 3));
-        header->dwFlags = 2;
-        header->lpData[0] = 0;
-    }
+    ExpectLongMessage(e, {0x43, 0x12, 0xF7});
     EXPECT_EQ(image, Written(e));
     EXPECT_STREQ("43 12 f7 ", e.GetDescription());
 

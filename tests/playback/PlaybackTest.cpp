@@ -345,21 +345,27 @@ TEST_F(PlaybackFailure, DeletingAPlayingPieceClosesTheDeviceAndNothingFollows)
 // hook until the piece has been deleted and its memory filled with the marker
 // (FreedMemoryMarker.cpp); let go, it must find the piece gone and do nothing.
 
+void ExpectHeldPastTheDeleteDoesNothing(NotifyWindow& notify, HeldCallback kind, const std::vector<Event>& events)
+{
+    auto* p = new Player(events);
+    p->file.SetStartDelay(0);
+    HoldNextCallback(kind);
+    ASSERT_EQ(0, p->file.LLPlay(notify.Handle()));
+    ASSERT_TRUE(WaitCallbackHeld(kind, 3000));
+    delete p;
+    size_t logged = VirtDev::Count();
+    ReleaseCallback(kind);
+    ASSERT_TRUE(WaitCallbackReturned(kind, 3000));
+    Sleep(100);
+    EXPECT_EQ(logged, VirtDev::Count()) << VirtDev::Describe(VirtDev::Events());
+}
+
 TEST_F(PlaybackFailure, ATimerCallbackHeldPastTheDeleteDoesNothing)
 {
     HookTimer();
-    std::vector<Event> events = {{0, Short(0x90, 60, 100)}, {30, Short(0x80, 60, 0)}, {60, Short(0x90, 62, 100)}};
-    auto* p = new Player(events);
-    p->file.SetStartDelay(0);
-    HoldNextCallback(HeldCallback::Timer);
-    ASSERT_EQ(0, p->file.LLPlay(notify.Handle()));
-    ASSERT_TRUE(WaitCallbackHeld(HeldCallback::Timer, 3000));
-    delete p;
-    size_t logged = VirtDev::Count();
-    ReleaseCallback(HeldCallback::Timer);
-    ASSERT_TRUE(WaitCallbackReturned(HeldCallback::Timer, 3000));
-    Sleep(100);
-    EXPECT_EQ(logged, VirtDev::Count()) << VirtDev::Describe(VirtDev::Events());
+    ExpectHeldPastTheDeleteDoesNothing(
+        notify, HeldCallback::Timer,
+        {{0, Short(0x90, 60, 100)}, {30, Short(0x80, 60, 0)}, {60, Short(0x90, 62, 100)}});
 }
 
 TEST_F(PlaybackFailure, ADriverCallbackHeldPastTheDeleteDoesNothing)
@@ -367,18 +373,9 @@ TEST_F(PlaybackFailure, ADriverCallbackHeldPastTheDeleteDoesNothing)
     HookMidiCallbacks();
     // the driver returns the long message from its own thread
     VirtDev::SetLongMode(LongMode::Delay, 30);
-    std::vector<Event> events = {{0, Short(0x90, 60, 100)}, {20, SysEx({0x7D, 0x01, 0xF7})}, {40, Short(0x80, 60, 0)}};
-    auto* p = new Player(events);
-    p->file.SetStartDelay(0);
-    HoldNextCallback(HeldCallback::OutputDone);
-    ASSERT_EQ(0, p->file.LLPlay(notify.Handle()));
-    ASSERT_TRUE(WaitCallbackHeld(HeldCallback::OutputDone, 3000));
-    delete p;
-    size_t logged = VirtDev::Count();
-    ReleaseCallback(HeldCallback::OutputDone);
-    ASSERT_TRUE(WaitCallbackReturned(HeldCallback::OutputDone, 3000));
-    Sleep(100);
-    EXPECT_EQ(logged, VirtDev::Count()) << VirtDev::Describe(VirtDev::Events());
+    ExpectHeldPastTheDeleteDoesNothing(
+        notify, HeldCallback::OutputDone,
+        {{0, Short(0x90, 60, 100)}, {20, SysEx({0x7D, 0x01, 0xF7})}, {40, Short(0x80, 60, 0)}});
 }
 
 // ---- a driver that keeps a buffer ------------------------------------------------------------
