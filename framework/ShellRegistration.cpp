@@ -1,5 +1,10 @@
 #include "ShellRegistration.h"
 
+#include "DocTemplate.h"
+#include "WinApp.h"
+
+#include <vector>
+
 namespace {
 
 BOOL SetClassesValue(const CString& key, LPCSTR value, LPCSTR valueName = NULL)
@@ -64,6 +69,31 @@ void SetVerb(const CString& typeKey, LPCSTR verb, const CString& command, BOOL b
     }
 }
 
+CString ProgramPath()
+{
+    std::vector<char> buffer(MAX_PATH);
+    for (;;) {
+        DWORD length = GetModuleFileNameA(NULL, buffer.data(), (DWORD)buffer.size());
+        if (length < buffer.size())
+            return CString(buffer.data(), (int)length);
+        buffer.resize(buffer.size() * 2);
+    }
+}
+
+// Each template's registered type and extension.
+template <typename Register>
+void ForEachFileType(const std::vector<CDocTemplate*>& templates, Register reg)
+{
+    for (CDocTemplate* pTemplate : templates) {
+        CString ext, typeId, typeName;
+        if (pTemplate->GetDocString(ext, CDocTemplate::filterExt)
+            && pTemplate->GetDocString(typeId, CDocTemplate::regFileTypeId)) {
+            pTemplate->GetDocString(typeName, CDocTemplate::regFileTypeName);
+            reg(ext, typeId, typeName);
+        }
+    }
+}
+
 } // namespace
 
 BOOL AfxRegisterShellFileType(LPCSTR lpszExt, LPCSTR lpszTypeId, LPCSTR lpszTypeName, LPCSTR lpszExePath,
@@ -108,4 +138,19 @@ BOOL AfxUnregisterShellFileType(LPCSTR lpszExt, LPCSTR lpszTypeId)
         }
     }
     return TRUE;
+}
+
+void CWinApp::RegisterShellFileTypes(BOOL bCompat)
+{
+    CString exe = ProgramPath();
+    ForEachFileType(m_templateList, [&](const CString& ext, const CString& typeId, const CString& typeName) {
+        AfxRegisterShellFileType(ext, typeId, typeName, exe, m_bShellOpen, m_pszExeName, bCompat);
+    });
+}
+
+void CWinApp::UnregisterShellFileTypes()
+{
+    ForEachFileType(m_templateList, [](const CString& ext, const CString& typeId, const CString&) {
+        AfxUnregisterShellFileType(ext, typeId);
+    });
 }

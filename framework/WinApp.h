@@ -10,6 +10,7 @@ class CWnd;
 class CRecentFileList;
 class CDocTemplate;
 class CDocument;
+class CCommandLineInfo;
 
 class CWinApp : public CCmdTarget
 {
@@ -68,6 +69,17 @@ public:
     // Frees the templates; set by AddDocTemplate, so that a module without
     // documents (the shared library) links none of their code.
     void (*m_pfnDeleteTemplates)(CWinApp* pApp) = NULL;
+
+    // The command line and the shell (CommandLineInfo.cpp, DdeServer.cpp,
+    // ShellRegistration.cpp).
+    void ParseCommandLine(CCommandLineInfo& rCmdInfo);
+    BOOL ProcessShellCommand(CCommandLineInfo& rCmdInfo); // FALSE: nothing more to do, end
+    void EnableShellOpen(); // answers the shell's DDE commands
+    void RegisterShellFileTypes(BOOL bCompat = FALSE);
+    void UnregisterShellFileTypes();
+    virtual BOOL OnDDECommand(LPSTR lpszCommand); // [open("path")], [print(...)], [printto(...)]
+    CCommandLineInfo* m_pCmdInfo = NULL; // the print command in progress, for its printer
+    BOOL m_bShellOpen = FALSE;
 
     LPCSTR m_pszAppName = NULL;
     LPCSTR m_pszRegistryKey = NULL;

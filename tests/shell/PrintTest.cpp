@@ -1,0 +1,82 @@
+// "/p" and "/pt" with a file and no printer installed: the program says so
+// and ends once the message is answered; it never hangs.
+#include "ShellTestUtil.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+
+namespace {
+
+struct Found
+{
+    DWORD pid;
+    HWND hwnd;
+};
+
+BOOL CALLBACK FindDialogOf(HWND hwnd, LPARAM lParam)
+{
+    Found* found = (Found*)lParam;
+    DWORD pid = 0;
+    char cls[32];
+    GetWindowThreadProcessId(hwnd, &pid);
+    if (pid == found->pid && IsWindowVisible(hwnd) && GetClassNameA(hwnd, cls, sizeof cls)
+        && strcmp(cls, "#32770") == 0) {
+        found->hwnd = hwnd;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+BOOL CALLBACK CollectText(HWND hwnd, LPARAM lParam)
+{
+    char text[512];
+    GetWindowTextA(hwnd, text, sizeof text);
+    *(std::string*)lParam += text;
+    return TRUE;
+}
+
+class PrintSwitch : public testing::TestWithParam<const char*>
+{
+};
+
+TEST_P(PrintSwitch, WithoutAPrinterTellsAndEnds)
+{
+    std::string file = TempDir() + "print " + std::to_string(GetCurrentProcessId()) + ".ptst";
+    std::ofstream(file) << "x";
+
+    std::string command = "\"" + ProgramDir() + "shell_print_app.exe\" " + GetParam() + " \"" + file + "\"";
+    if (std::string(GetParam()) == "/pt")
+        command += " \"No Such Printer\" winspool LPT1:";
+    STARTUPINFOA si = {};
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi;
+    ASSERT_TRUE(CreateProcessA(NULL, &command[0], NULL, NULL, FALSE, 0, NULL, NULL, &si, &pi));
+    CloseHandle(pi.hThread);
+
+    Found found = {pi.dwProcessId, NULL};
+    for (int i = 0; i < 1000 && !found.hwnd; i++) {
+        EnumWindows(FindDialogOf, (LPARAM)&found);
+        if (!found.hwnd) {
+            if (WaitForSingleObject(pi.hProcess, 10) == WAIT_OBJECT_0)
+                break;
+        }
+    }
+    ASSERT_TRUE(found.hwnd) << "no message from the program";
+    std::string text;
+    EnumChildWindows(found.hwnd, CollectText, (LPARAM)&text);
+    EXPECT_NE(std::string::npos, text.find("No printer is installed.")) << text;
+    PostMessageA(found.hwnd, WM_COMMAND, IDOK, 0);
+
+    DWORD waited = WaitForSingleObject(pi.hProcess, 10000);
+    EXPECT_EQ(WAIT_OBJECT_0, waited) << "the program did not end";
+    if (waited != WAIT_OBJECT_0)
+        TerminateProcess(pi.hProcess, 1);
+    CloseHandle(pi.hProcess);
+    DeleteFileA(file.c_str());
+}
+
+INSTANTIATE_TEST_SUITE_P(Shell, PrintSwitch, testing::Values("/p", "-P", "/pt"));
+
+} // namespace
