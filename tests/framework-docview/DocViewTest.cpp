@@ -366,19 +366,6 @@ TEST_F(DocView, RelativePathIsMadeFullAndGoesToTheRecentList)
     EXPECT_STREQ((*theApp.m_pRecentFileList)[0], path.c_str());
 }
 
-// Finds the visible dialog box of this process (tests of other processes run beside).
-BOOL CALLBACK FindOwnDialogProc(HWND h, LPARAM l)
-{
-    char cls[32];
-    DWORD pid = 0;
-    GetWindowThreadProcessId(h, &pid);
-    if (pid == GetCurrentProcessId() && IsWindowVisible(h) && GetClassNameA(h, cls, 32) && strcmp(cls, "#32770") == 0) {
-        *(HWND*)l = h;
-        return FALSE;
-    }
-    return TRUE;
-}
-
 // Presses OK on the message box that this thread opens.
 struct MessageBoxWatcher
 {
@@ -387,10 +374,7 @@ struct MessageBoxWatcher
     MessageBoxWatcher()
         : thread([this] {
               for (int i = 0; i < 500; i++) {
-                  HWND hBox = NULL;
-                  EnumWindows(
-                      FindOwnDialogProc,
-                      (LPARAM)&hBox);
+                  HWND hBox = winharness::FindDialogOf();
                   if (hBox) {
                       HWND hStatic = FindWindowExA(hBox, NULL, "Static", NULL);
                       while (hStatic && Text(hStatic).empty())

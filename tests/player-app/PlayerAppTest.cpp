@@ -220,27 +220,11 @@ TEST_F(PlayerApp, PathWithoutFolderGetsNoBackslash)
     EXPECT_STREQ(theApp.m_recentFiles[0], "bare.mid");
 }
 
-// Finds the visible dialog box of this process (tests of other processes run beside).
-BOOL CALLBACK FindOwnDialogProc(HWND h, LPARAM l)
-{
-    char cls[32];
-    DWORD pid = 0;
-    GetWindowThreadProcessId(h, &pid);
-    if (pid == GetCurrentProcessId() && IsWindowVisible(h) && GetClassNameA(h, cls, 32) && strcmp(cls, "#32770") == 0) {
-        *(HWND*)l = h;
-        return FALSE;
-    }
-    return TRUE;
-}
-
 // Presses OK on the message box this thread opens.
 void PressOkOnMessageBox()
 {
     for (int i = 0; i < 500; i++) {
-        HWND hBox = NULL;
-        EnumWindows(
-            FindOwnDialogProc,
-            (LPARAM)&hBox);
+        HWND hBox = winharness::FindDialogOf();
         if (hBox) {
             PostMessageA(hBox, WM_COMMAND, IDOK, 0);
             return;
@@ -372,9 +356,7 @@ TEST_F(PlayerApp, AboutCommandOpensTheAboutBoxWhichClosesWithOk)
     std::thread watcher([&] {
         HWND hBox = NULL;
         for (int i = 0; i < 500 && !hBox; i++) {
-            EnumWindows(
-                FindOwnDialogProc,
-                (LPARAM)&hBox);
+            hBox = winharness::FindDialogOf();
             if (!hBox)
                 Sleep(10);
         }

@@ -1,6 +1,7 @@
 // QuistralVersionAbout: the box opens modally with the caller's name, version,
 // copyright, icon and picture, and returns when OK is pressed from outside.
 #include "QuistralVersion.h"
+#include "WinHarness.h"
 
 #include <gtest/gtest.h>
 
@@ -22,27 +23,6 @@ struct Seen
     HWND owner = NULL;
 };
 
-BOOL CALLBACK FindOwnDialogProc(HWND hwnd, LPARAM lParam)
-{
-    char cls[32];
-    DWORD pid = 0;
-    GetWindowThreadProcessId(hwnd, &pid);
-    if (pid == GetCurrentProcessId() && IsWindowVisible(hwnd) && GetClassNameA(hwnd, cls, sizeof cls)
-        && strcmp(cls, "#32770") == 0) {
-        *(HWND*)lParam = hwnd;
-        return FALSE;
-    }
-    return TRUE;
-}
-
-// The visible dialog box of this process (tests of other processes run beside).
-HWND FindOwnDialog()
-{
-    HWND found = NULL;
-    EnumWindows(FindOwnDialogProc, (LPARAM)&found);
-    return found;
-}
-
 std::string Text(HWND hwnd)
 {
     char text[512] = "";
@@ -56,7 +36,7 @@ int OpenAndPress(HWND owner, HINSTANCE instance, UINT iconAndNameId, UINT bitmap
     std::thread watcher([&] {
         HWND box = NULL;
         for (int i = 0; i < 1000 && !box; ++i) {
-            box = FindOwnDialog();
+            box = winharness::FindDialogOf();
             if (!box)
                 Sleep(10);
         }
@@ -110,7 +90,7 @@ TEST(QuistralAbout, ShowsTheCallersNameVersionPictureAndReturnsOnOk)
     EXPECT_EQ(RGB(255, 0, 0), seen.left);
     EXPECT_EQ(RGB(0, 0, 255), seen.right);
     EXPECT_EQ(NULL, seen.owner);
-    EXPECT_EQ(NULL, FindOwnDialog());
+    EXPECT_EQ(NULL, winharness::FindDialogOf());
 }
 
 TEST(QuistralAbout, OwnedByTheGivenWindowAndClosedByCommand)

@@ -1,6 +1,7 @@
 // "/p" and "/pt" with a file and no printer installed: the program says so
 // and ends once the message is answered; it never hangs.
 #include "ShellTestUtil.h"
+#include "WinHarness.h"
 
 #include <gtest/gtest.h>
 
@@ -8,26 +9,6 @@
 #include <string>
 
 namespace {
-
-struct Found
-{
-    DWORD pid;
-    HWND hwnd;
-};
-
-BOOL CALLBACK FindDialogOf(HWND hwnd, LPARAM lParam)
-{
-    Found* found = (Found*)lParam;
-    DWORD pid = 0;
-    char cls[32];
-    GetWindowThreadProcessId(hwnd, &pid);
-    if (pid == found->pid && IsWindowVisible(hwnd) && GetClassNameA(hwnd, cls, sizeof cls)
-        && strcmp(cls, "#32770") == 0) {
-        found->hwnd = hwnd;
-        return FALSE;
-    }
-    return TRUE;
-}
 
 BOOL CALLBACK CollectText(HWND hwnd, LPARAM lParam)
 {
@@ -55,19 +36,19 @@ TEST_P(PrintSwitch, WithoutAPrinterTellsAndEnds)
     ASSERT_TRUE(CreateProcessA(NULL, &command[0], NULL, NULL, FALSE, 0, NULL, NULL, &si, &pi));
     CloseHandle(pi.hThread);
 
-    Found found = {pi.dwProcessId, NULL};
-    for (int i = 0; i < 1000 && !found.hwnd; i++) {
-        EnumWindows(FindDialogOf, (LPARAM)&found);
-        if (!found.hwnd) {
+    HWND box = NULL;
+    for (int i = 0; i < 1000 && !box; i++) {
+        box = winharness::FindDialogOf(pi.dwProcessId);
+        if (!box) {
             if (WaitForSingleObject(pi.hProcess, 10) == WAIT_OBJECT_0)
                 break;
         }
     }
-    ASSERT_TRUE(found.hwnd) << "no message from the program";
+    ASSERT_TRUE(box) << "no message from the program";
     std::string text;
-    EnumChildWindows(found.hwnd, CollectText, (LPARAM)&text);
+    EnumChildWindows(box, CollectText, (LPARAM)&text);
     EXPECT_NE(std::string::npos, text.find("No printer is installed.")) << text;
-    PostMessageA(found.hwnd, WM_COMMAND, IDOK, 0);
+    PostMessageA(box, WM_COMMAND, IDOK, 0);
 
     DWORD waited = WaitForSingleObject(pi.hProcess, 10000);
     EXPECT_EQ(WAIT_OBJECT_0, waited) << "the program did not end";

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace winharness {
 
@@ -425,6 +426,35 @@ DWORD GdiObjectCount()
 {
     const DWORD count = GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS);
     return count ? count : CountGdiHandleTable();
+}
+
+namespace {
+struct DialogSearch
+{
+    DWORD processId;
+    HWND found;
+};
+
+BOOL CALLBACK FindDialogProc(HWND hwnd, LPARAM lParam)
+{
+    DialogSearch* search = (DialogSearch*)lParam;
+    DWORD pid = 0;
+    char cls[32];
+    GetWindowThreadProcessId(hwnd, &pid);
+    if (pid == search->processId && IsWindowVisible(hwnd) && GetClassNameA(hwnd, cls, sizeof cls)
+        && strcmp(cls, "#32770") == 0) {
+        search->found = hwnd;
+        return FALSE;
+    }
+    return TRUE;
+}
+}  // namespace
+
+HWND FindDialogOf(DWORD processId)
+{
+    DialogSearch search = {processId, NULL};
+    EnumWindows(FindDialogProc, (LPARAM)&search);
+    return search.found;
 }
 
 }  // namespace winharness

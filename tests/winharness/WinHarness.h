@@ -118,4 +118,8 @@ std::string SaveScreenshot(const Pixels& pixels, const std::string& name);
 // GDI objects this process holds now.
 DWORD GdiObjectCount();
 
+// A visible dialog box (class "#32770") of the process, NULL when none shows;
+// tests of other processes run beside, so boxes of other processes do not count.
+HWND FindDialogOf(DWORD processId = GetCurrentProcessId());
+
 }  // namespace winharness
