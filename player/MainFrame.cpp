@@ -1,0 +1,310 @@
+#include "MainFrame.h"
+
+#include <mmsystem.h>
+
+#include <string>
+
+#include "CorvanePlayer.h"
+#include "PlayerMessages.h"
+#include "PlayerProfile.h"
+#include "Resource.h"
+#include "Skin.h"
+
+IMPLEMENT_DYNCREATE(CMainFrame, CFrameWnd)
+
+BEGIN_MESSAGE_MAP(CMainFrame, CFrameWnd)
+    ON_WM_CREATE()
+    ON_UPDATE_COMMAND_UI(ID_FILE_SAVE, OnUpdateFileSave)
+    ON_UPDATE_COMMAND_UI(ID_FILE_SAVE_AS, OnUpdateFileSave)
+    ON_WM_ERASEBKGND()
+    ON_WM_CTLCOLOR()
+    ON_WM_CONTEXTMENU()
+    ON_COMMAND(ID_VIEW_DEVICEBAR, OnViewDeviceBar)
+    ON_UPDATE_COMMAND_UI(ID_VIEW_DEVICEBAR, OnUpdateViewDeviceBar)
+    ON_MESSAGE(WM_PLAYER_BACKWARD, OnCaptionBackward)
+    ON_MESSAGE(WM_PLAYER_PLAY, OnCaptionPlay)
+    ON_MESSAGE(WM_PLAYER_PAUSE, OnCaptionPause)
+    ON_MESSAGE(WM_PLAYER_STOP, OnCaptionStop)
+    ON_MESSAGE(WM_PLAYER_FORWARD, OnCaptionForward)
+    ON_WM_WINDOWPOSCHANGED()
+    ON_COMMAND_RANGE(ID_RECENT_FILE_1, ID_RECENT_FILE_16, OnRecentFile)
+    ON_COMMAND(ID_PLAY_AND_LOOP, OnPlayAndLoop)
+    ON_UPDATE_COMMAND_UI(ID_PLAY_AND_LOOP, OnUpdatePlayAndLoop)
+    ON_COMMAND(ID_PLAY_RECENT_LIST, OnPlayRecentList)
+    ON_UPDATE_COMMAND_UI(ID_PLAY_RECENT_LIST, OnUpdatePlayRecentList)
+    ON_CBN_SELENDOK(IDC_DEVICE_COMBO, OnSelEndOkDevice)
+END_MESSAGE_MAP()
+
+namespace {
+
+const UINT kIndicators[] = {ID_SEPARATOR, ID_INDICATOR_CAPS, ID_INDICATOR_NUM, ID_INDICATOR_SCRL};
+
+CCorvanePlayerApp* App() { return static_cast<CCorvanePlayerApp*>(AfxGetApp()); }
+
+// The default value of a key under the classes root, whatever its length;
+// false when it cannot be read.
+bool ReadClassesDefault(const char* key, std::string& value)
+{
+    HKEY hKey;
+    if (RegOpenKeyExA(HKEY_CLASSES_ROOT, key, 0, KEY_QUERY_VALUE, &hKey) != ERROR_SUCCESS)
+        return false;
+    DWORD type = 0, size = 0;
+    bool ok = RegQueryValueExA(hKey, NULL, NULL, &type, NULL, &size) == ERROR_SUCCESS && type == REG_SZ;
+    if (ok) {
+        std::string data(size + 1, '\0'); // room for a terminating zero the value may lack
+        ok = RegQueryValueExA(hKey, NULL, NULL, &type, (BYTE*)&data[0], &size) == ERROR_SUCCESS;
+        value.assign(data.c_str());
+    }
+    RegCloseKey(hKey);
+    return ok;
+}
+
+void SetClassesDefault(const std::string& key, const std::string& value)
+{
+    HKEY hKey;
+    if (RegCreateKeyExA(HKEY_CLASSES_ROOT, key.c_str(), 0, NULL, 0, KEY_SET_VALUE, NULL, &hKey, NULL) != ERROR_SUCCESS)
+        return;
+    RegSetValueExA(hKey, NULL, 0, REG_SZ, (const BYTE*)value.c_str(), (DWORD)value.size() + 1);
+    RegCloseKey(hKey);
+}
+
+} // namespace
+
+CMainFrame::CMainFrame()
+{
+    const CString strDirectory = AfxGetApp()->GetProfileString(PROFILE_SETTINGS, PROFILE_DEFAULT_DIRECTORY);
+    SetCurrentDirectoryA(strDirectory); // an empty or missing folder leaves the current one
+    WriteShellVerb();
+}
+
+CMainFrame::~CMainFrame() {}
+
+void CMainFrame::WriteShellVerb()
+{
+    std::string type;
+    if (!ReadClassesDefault(".mid", type))
+        return;
+    // A key name holds no backslash and at most 255 characters; an empty type
+    // would put the verb at the root of the classes.
+    if (type.empty() || type.size() > 255 || type.find('\\') != std::string::npos)
+        return;
+    std::string program(MAX_PATH, '\0');
+    DWORD length;
+    for (;;) {
+        length = GetModuleFileNameA(NULL, &program[0], (DWORD)program.size());
+        if (length == 0)
+            return;
+        if (length < program.size())
+            break;
+        if (program.size() >= 32768)
+            return; // the path was cut
+        program.resize(program.size() * 2);
+    }
+    program.resize(length);
+    SetClassesDefault(type + "\\shell\\corvplay", "Play using Corv&anePlayer");
+    SetClassesDefault(type + "\\shell\\corvplay\\command", "\"" + program + "\" \"%1\"");
+}
+
+BOOL CMainFrame::PreCreateWindow(CREATESTRUCT& cs)
+{
+    return CFrameWnd::PreCreateWindow(cs);
+}
+
+int CMainFrame::OnCreate(LPCREATESTRUCT lpCreateStruct)
+{
+    if (CFrameWnd::OnCreate(lpCreateStruct) == -1)
+        return -1;
+    if (!m_wndToolBar.CreateEx(this, TBSTYLE_FLAT, WS_CHILD | WS_VISIBLE | CBRS_ALIGN_TOP, CRect(0, 0, 0, 0),
+                               AFX_IDW_TOOLBAR) ||
+        !m_wndToolBar.LoadToolBar(IDR_MAINFRAME))
+        return -1;
+    if (!m_wndDeviceBar.Create(this, IDD_DEVICEBAR, CBRS_ALIGN_TOP, AFX_IDW_DIALOGBAR))
+        return -1;
+    if (!m_wndReBar.Create(this, RBS_BANDBORDERS, WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | CBRS_TOP,
+                           AFX_IDW_REBAR) ||
+        !m_wndReBar.AddBar(&m_wndToolBar, NULL, NULL, RBBS_GRIPPERALWAYS | RBBS_FIXEDBMP) ||
+        !m_wndReBar.AddBar(&m_wndDeviceBar, NULL, NULL, RBBS_GRIPPERALWAYS | RBBS_FIXEDBMP))
+        return -1;
+    if (!m_wndStatusBar.Create(this, WS_CHILD | WS_VISIBLE | CBRS_BOTTOM, AFX_IDW_STATUS_BAR) ||
+        !m_wndStatusBar.SetIndicators(kIndicators, sizeof kIndicators / sizeof kIndicators[0]))
+        return -1;
+    m_wndToolBar.SetBarStyle(m_wndToolBar.GetBarStyle() | CBRS_TOOLTIPS | CBRS_FLYBY);
+    m_wndDeviceBar.SetBarStyle(m_wndDeviceBar.GetBarStyle() | CBRS_TOOLTIPS | CBRS_FLYBY);
+    FillDeviceList();
+    return 0;
+}
+
+void CMainFrame::FillDeviceList()
+{
+    HWND hList = ::GetDlgItem(m_wndDeviceBar.m_hWnd, IDC_DEVICE_COMBO);
+    ::SendMessageA(hList, CB_RESETCONTENT, 0, 0);
+    ::SendMessageA(hList, CB_ADDSTRING, 0, (LPARAM) "No Output Device Selected");
+    for (UINT id = 0; id < midiOutGetNumDevs(); ++id) {
+        static const char* const suffixes[] = {" (Unknown)", " (MIDI hardware port)", " (Synthesizer)",
+                                               " (Square Wave synthesizer)", " (FM synthesizer)",
+                                               " (Microsoft MIDI mapper)"};
+        MIDIOUTCAPSA caps = {};
+        std::string entry;
+        if (midiOutGetDevCapsA(id, &caps, sizeof caps) == MMSYSERR_NOERROR) {
+            entry = caps.szPname;
+            entry += suffixes[caps.wTechnology <= MOD_MAPPER ? caps.wTechnology : 0];
+        } else {
+            // Keeps its position, so entry k stays device id k - 1.
+            entry = "Device " + std::to_string(id) + " (Unknown)";
+        }
+        ::SendMessageA(hList, CB_ADDSTRING, 0, (LPARAM)entry.c_str());
+    }
+    ::SendMessageA(hList, CB_SETCURSEL, AfxGetApp()->GetProfileInt(PROFILE_SETTINGS, PROFILE_DEVICE, PROFILE_DEVICE_DEFAULT), 0);
+}
+
+void CMainFrame::OnSelEndOkDevice()
+{
+    const int nSel = (int)::SendDlgItemMessageA(m_wndDeviceBar.m_hWnd, IDC_DEVICE_COMBO, CB_GETCURSEL, 0, 0);
+    AfxGetApp()->WriteProfileInt(PROFILE_SETTINGS, PROFILE_DEVICE, nSel);
+}
+
+void CMainFrame::OnUpdateFileSave(CCmdUI* pCmdUI)
+{
+    pCmdUI->Enable(FALSE);
+}
+
+BOOL CMainFrame::OnEraseBkgnd(CDC* pDC)
+{
+    return SkinEraseBackground(this, pDC) ? TRUE : CFrameWnd::OnEraseBkgnd(pDC);
+}
+
+HBRUSH CMainFrame::OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor)
+{
+    HBRUSH hBrush = CFrameWnd::OnCtlColor(pDC, pWnd, nCtlColor);
+    if (HBRUSH hSkin = SkinCtlColor(pDC, pWnd, nCtlColor))
+        hBrush = hSkin;
+    return hBrush;
+}
+
+void CMainFrame::OnContextMenu(CWnd*, CPoint point)
+{
+    CRect rect;
+    GetClientRect(&rect);
+    ClientToScreen(&rect);
+    if (!rect.PtInRect(point))
+        return;
+    HMENU hMenu = ::LoadMenuA(AfxGetResourceHandle(), MAKEINTRESOURCEA(IDR_POPUP_MENU));
+    if (!hMenu)
+        return;
+    ::TrackPopupMenu(::GetSubMenu(hMenu, 0), TPM_RIGHTBUTTON, point.x, point.y, 0, m_hWnd, NULL);
+    ::DestroyMenu(hMenu);
+}
+
+void CMainFrame::OnViewDeviceBar()
+{
+    ShowControlBar(&m_wndDeviceBar, (m_wndDeviceBar.GetStyle() & WS_VISIBLE) == 0, FALSE);
+}
+
+void CMainFrame::OnUpdateViewDeviceBar(CCmdUI* pCmdUI)
+{
+    pCmdUI->SetCheck((m_wndDeviceBar.GetStyle() & WS_VISIBLE) ? 1 : 0);
+}
+
+LRESULT CMainFrame::SendToView(UINT message)
+{
+    CView* pView = GetActiveView();
+    if (pView && pView->m_hWnd)
+        ::SendMessageA(pView->m_hWnd, message, 0, 0);
+    return 0;
+}
+
+LRESULT CMainFrame::OnCaptionBackward(WPARAM, LPARAM) { return SendToView(WM_PLAYER_BACKWARD); }
+LRESULT CMainFrame::OnCaptionPlay(WPARAM, LPARAM) { return SendToView(WM_PLAYER_PLAY); }
+LRESULT CMainFrame::OnCaptionPause(WPARAM, LPARAM) { return SendToView(WM_PLAYER_PAUSE); }
+LRESULT CMainFrame::OnCaptionStop(WPARAM, LPARAM) { return SendToView(WM_PLAYER_STOP); }
+LRESULT CMainFrame::OnCaptionForward(WPARAM, LPARAM) { return SendToView(WM_PLAYER_FORWARD); }
+
+BOOL CMainFrame::OnCommand(WPARAM wParam, LPARAM lParam)
+{
+    switch (wParam) {
+    case SC_SIZE:
+    case SC_MOVE: // as the others, so "Move" of the caption's menu works
+    case SC_MINIMIZE:
+    case SC_MAXIMIZE:
+    case SC_CLOSE:
+    case SC_RESTORE:
+        ::PostMessageA(m_hWnd, WM_SYSCOMMAND, wParam, lParam);
+        break;
+    }
+    return CFrameWnd::OnCommand(wParam, lParam);
+}
+
+void CMainFrame::OnWindowPosChanged(WINDOWPOS* lpwndpos)
+{
+    CFrameWnd::OnWindowPosChanged(lpwndpos);
+    if (::IsIconic(m_hWnd))
+        return;
+    HMENU hMenu = ::GetSystemMenu(m_hWnd, FALSE);
+    if (!hMenu)
+        return;
+    for (UINT nID : {SC_RESTORE, SC_MOVE, SC_SIZE, SC_MAXIMIZE, SC_MINIMIZE, SC_CLOSE})
+        ::EnableMenuItem(hMenu, nID, MF_BYCOMMAND | MF_ENABLED);
+    ::SetMenuDefaultItem(hMenu, SC_CLOSE, FALSE);
+}
+
+CString CMainFrame::GetRecentFile(int n)
+{
+    return App()->m_recentFiles[n - 1];
+}
+
+void CMainFrame::OnRecentFile(UINT nID)
+{
+    OpenRecentFile((int)(nID - ID_RECENT_FILE_1) + 1);
+}
+
+void CMainFrame::OpenRecentFile(int n)
+{
+    const CString strPath = GetRecentFile(n);
+    if (strPath.IsEmpty())
+        return;
+    CDocument* pDoc = GetActiveDocument();
+    if (!pDoc)
+        return;
+    // A failed open leaves the title, the recent lists and the view as they were.
+    if (!pDoc->OnOpenDocument(strPath))
+        return;
+    pDoc->SetPathName(strPath, TRUE);
+    pDoc->UpdateAllViews(NULL);
+}
+
+CString CMainFrame::GetDocumentTitle()
+{
+    CFrameWnd* pFrame = GetActiveFrame();
+    CDocument* pDoc = pFrame ? pFrame->GetActiveDocument() : NULL;
+    return pDoc ? pDoc->GetTitle() : CString();
+}
+
+void CMainFrame::ToggleOption(UINT nID, LPCSTR lpszEntry, int nDefault)
+{
+    HMENU hMenu = ::GetMenu(m_hWnd);
+    if (!hMenu)
+        return;
+    const UINT nNew = AfxGetApp()->GetProfileInt(PROFILE_SETTINGS, lpszEntry, nDefault) != 0 ? 0 : MF_CHECKED;
+    ::CheckMenuItem(hMenu, nID, MF_BYCOMMAND | nNew);
+    AfxGetApp()->WriteProfileInt(PROFILE_SETTINGS, lpszEntry, (int)nNew);
+}
+
+void CMainFrame::OnPlayAndLoop()
+{
+    ToggleOption(ID_PLAY_AND_LOOP, PROFILE_PLAY_LOOP, PROFILE_PLAY_LOOP_DEFAULT);
+}
+
+void CMainFrame::OnUpdatePlayAndLoop(CCmdUI* pCmdUI)
+{
+    pCmdUI->SetCheck(AfxGetApp()->GetProfileInt(PROFILE_SETTINGS, PROFILE_PLAY_LOOP, PROFILE_PLAY_LOOP_DEFAULT) != 0);
+}
+
+void CMainFrame::OnPlayRecentList()
+{
+    ToggleOption(ID_PLAY_RECENT_LIST, PROFILE_PLAY_RECENT, PROFILE_PLAY_RECENT_DEFAULT);
+}
+
+void CMainFrame::OnUpdatePlayRecentList(CCmdUI* pCmdUI)
+{
+    pCmdUI->SetCheck(AfxGetApp()->GetProfileInt(PROFILE_SETTINGS, PROFILE_PLAY_RECENT, PROFILE_PLAY_RECENT_DEFAULT) != 0);
+}

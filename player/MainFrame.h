@@ -1,0 +1,55 @@
+// CMainFrame: the player's main window, with its toolbar, device bar, rebar and
+// status bar, the player options, the recent-file commands and the shell verb
+// for .mid files that every construction writes.
+#pragma once
+#include "Framework.h"
+
+class CMainFrame : public CFrameWnd
+{
+    DECLARE_DYNCREATE(CMainFrame)
+public:
+    CMainFrame();
+    ~CMainFrame() override;
+
+    CString GetRecentFile(int n);      // recent entry n, 1 (newest) to 16
+    void OpenRecentFile(int n);
+    CString GetDocumentTitle();
+    void FillDeviceList();
+
+    // The shell verb "corvplay" under the file type that .mid is registered to.
+    static void WriteShellVerb();
+
+    CStatusBar m_wndStatusBar;
+    CToolBar m_wndToolBar;
+    CReBar m_wndReBar;
+    CDialogBar m_wndDeviceBar;
+
+protected:
+    BOOL PreCreateWindow(CREATESTRUCT& cs) override;
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+
+    afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);
+    afx_msg void OnUpdateFileSave(CCmdUI* pCmdUI);
+    afx_msg BOOL OnEraseBkgnd(CDC* pDC);
+    afx_msg HBRUSH OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor);
+    afx_msg void OnContextMenu(CWnd* pWnd, CPoint point);
+    afx_msg void OnViewDeviceBar();
+    afx_msg void OnUpdateViewDeviceBar(CCmdUI* pCmdUI);
+    afx_msg LRESULT OnCaptionBackward(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnCaptionPlay(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnCaptionPause(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnCaptionStop(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnCaptionForward(WPARAM wParam, LPARAM lParam);
+    afx_msg void OnWindowPosChanged(WINDOWPOS* lpwndpos);
+    afx_msg void OnRecentFile(UINT nID);
+    afx_msg void OnPlayAndLoop();
+    afx_msg void OnUpdatePlayAndLoop(CCmdUI* pCmdUI);
+    afx_msg void OnPlayRecentList();
+    afx_msg void OnUpdatePlayRecentList(CCmdUI* pCmdUI);
+    afx_msg void OnSelEndOkDevice();
+
+    void ToggleOption(UINT nID, LPCSTR lpszEntry, int nDefault);
+    LRESULT SendToView(UINT message);
+
+    DECLARE_MESSAGE_MAP()
+};
