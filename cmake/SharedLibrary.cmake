@@ -17,7 +17,7 @@ function(corvane_add_shared_library name def)
   if(CMAKE_SIZEOF_VOID_P EQUAL 4)
     target_link_options(${name} PRIVATE -Wl,--kill-at)
     add_custom_command(TARGET ${name} POST_BUILD
-      COMMAND ${CMAKE_DLLTOOL} -k -d ${def} -D ${name}.dll -l $<TARGET_LINKER_FILE:${name}>
+      COMMAND ${CMAKE_DLLTOOL} -k -d ${def} -D $<TARGET_FILE_NAME:${name}> -l $<TARGET_LINKER_FILE:${name}>
       VERBATIM)
   endif()
 endfunction()

@@ -3,7 +3,7 @@
 #include <mmsystem.h>
 
 #include "CorvanePlayer.h"
-#include "PlayerMessages.h"
+#include "TopCaption.h"
 #include "PlayerProfile.h"
 #include "Resource.h"
 #include "Skin.h"

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "CorvanePlayer.h"
-#include "PlayerMessages.h"
+#include "TopCaption.h"
 #include "PlayerProfile.h"
 #include "Resource.h"
 #include "Skin.h"

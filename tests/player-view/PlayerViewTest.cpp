@@ -4,7 +4,7 @@
 #include "CorvanePlayer.h"
 #include "CorvanePlayerDoc.h"
 #include "CorvanePlayerView.h"
-#include "PlayerMessages.h"
+#include "TopCaption.h"
 #include "Resource.h"
 #include "TembrelStandIn.h"
 #include "WinHarness.h"

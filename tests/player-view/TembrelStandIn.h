@@ -16,4 +16,4 @@ struct TembrelStandInState
     BOOL logPolls;   // also the state, time and level queries
 };
 
-extern "C" __declspec(dllexport) TembrelStandInState* WINAPI TembrelStandIn(void);
+extern "C" TembrelStandInState* WINAPI TembrelStandIn(void);
