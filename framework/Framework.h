@@ -22,3 +22,4 @@
 #include "StatusBar.h"
 #include "DocTemplate.h"
 #include "CriticalSection.h"
+#include "ProcessInit.h"

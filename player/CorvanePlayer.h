@@ -9,6 +9,11 @@ class CCorvanePlayerApp : public CWinApp
 public:
     CCorvanePlayerApp(); // no name: the title is string 57344
 
+    // The program's start-up: the profile, the recent list, the document
+    // template, the shell's file type and DDE, the command line and the main
+    // window. FALSE ends the program.
+    BOOL InitInstance() override;
+
     // Puts the path first (NULL: an empty entry); the oldest entry drops off. The
     // list is not searched: a path already further down then stands twice.
     void AddToRecentList(LPCSTR lpszPath);
