@@ -2,7 +2,7 @@
 // status bar, the player options, the recent-file commands and the shell verb
 // for .mid files that every construction writes.
 #pragma once
-#include "Framework.h"
+#include "ColoredControls.h"
 
 class CMainFrame : public CFrameWnd
 {
@@ -19,10 +19,10 @@ public:
     // The shell verb "corvplay" under the file type that .mid is registered to.
     static void WriteShellVerb();
 
-    CStatusBar m_wndStatusBar;
-    CToolBar m_wndToolBar;
-    CReBar m_wndReBar;
-    CDialogBar m_wndDeviceBar;
+    CColoredStatusBar m_wndStatusBar;
+    CColoredToolBar m_wndToolBar;
+    CColoredReBar m_wndReBar;
+    CColoredDialogBar m_wndDeviceBar;
 
 protected:
     BOOL PreCreateWindow(CREATESTRUCT& cs) override;

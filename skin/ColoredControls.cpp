@@ -1,6 +1,64 @@
 #include "ColoredControls.h"
 #include "Skin.h"
 
+namespace {
+// The skin brush after the base handler has done its part on the DC; the base
+// handler's brush when the skin has none.
+HBRUSH SkinOrBase(HBRUSH hbrBase, CDC* pDC, CWnd* pWnd, UINT nCtlColor)
+{
+    HBRUSH hbrSkin = SkinCtlColor(pDC, pWnd, nCtlColor);
+    return hbrSkin ? hbrSkin : hbrBase;
+}
+} // namespace
+
+BEGIN_MESSAGE_MAP(CColoredDialogBar, CDialogBar)
+    ON_WM_ERASEBKGND()
+    ON_WM_CTLCOLOR()
+END_MESSAGE_MAP()
+
+BOOL CColoredDialogBar::OnEraseBkgnd(CDC* pDC) { return SkinEraseBackground(this, pDC); }
+
+HBRUSH CColoredDialogBar::OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor)
+{
+    return SkinOrBase(CControlBar::OnCtlColor(pDC, pWnd, nCtlColor), pDC, pWnd, nCtlColor);
+}
+
+BEGIN_MESSAGE_MAP(CColoredReBar, CReBar)
+    ON_WM_CTLCOLOR()
+    ON_WM_ERASEBKGND()
+END_MESSAGE_MAP()
+
+HBRUSH CColoredReBar::OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor)
+{
+    return SkinOrBase(CControlBar::OnCtlColor(pDC, pWnd, nCtlColor), pDC, pWnd, nCtlColor);
+}
+
+BOOL CColoredReBar::OnEraseBkgnd(CDC* pDC) { return SkinEraseBackground(this, pDC); }
+
+BEGIN_MESSAGE_MAP(CColoredStatusBar, CStatusBar)
+    ON_WM_ERASEBKGND()
+    ON_WM_CTLCOLOR()
+END_MESSAGE_MAP()
+
+BOOL CColoredStatusBar::OnEraseBkgnd(CDC* pDC) { return SkinEraseBackground(this, pDC); }
+
+HBRUSH CColoredStatusBar::OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor)
+{
+    return SkinOrBase(CControlBar::OnCtlColor(pDC, pWnd, nCtlColor), pDC, pWnd, nCtlColor);
+}
+
+BEGIN_MESSAGE_MAP(CColoredToolBar, CToolBar)
+    ON_WM_CTLCOLOR()
+    ON_WM_ERASEBKGND()
+END_MESSAGE_MAP()
+
+HBRUSH CColoredToolBar::OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor)
+{
+    return SkinOrBase(CControlBar::OnCtlColor(pDC, pWnd, nCtlColor), pDC, pWnd, nCtlColor);
+}
+
+BOOL CColoredToolBar::OnEraseBkgnd(CDC* pDC) { return SkinEraseBackground(this, pDC); }
+
 BEGIN_MESSAGE_MAP(CColoredListCtrl, CListCtrl)
     ON_WM_ERASEBKGND()
     ON_WM_CTLCOLOR()
@@ -13,8 +71,7 @@ HBRUSH CColoredListCtrl::OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor)
     HBRUSH hbr = CWnd::OnCtlColor(pDC, pWnd, nCtlColor);
     SetBkColor(RGB(255, 255, 255));
     SetTextColor(RGB(0, 0, 0));
-    HBRUSH hbrSkin = SkinCtlColor(pDC, pWnd, nCtlColor);
-    return hbrSkin ? hbrSkin : hbr;
+    return SkinOrBase(hbr, pDC, pWnd, nCtlColor);
 }
 
 BEGIN_MESSAGE_MAP(CColoredProgressCtrl, CProgressCtrl)

@@ -39,13 +39,18 @@ TEST_P(NoBackgroundPicture, EraseFillsTheClientAreaWithTheFaceColour)
 
 INSTANTIATE_TEST_SUITE_P(Classes, NoBackgroundPicture, ::testing::ValuesIn(EraseCases()), EraseCaseName);
 
-TEST(NoPictures, BrushesAreEmptyAndTheListFallsBackToItsOwnBrush)
+// Makes the resource module one with none of the four pictures.
+void UseModuleWithoutPictures()
 {
-    // A module with none of the four pictures.
     HMODULE hModule = ::GetModuleHandleA("kernel32.dll");
     for (UINT id : {IDB_SKIN_BACKGROUND, IDB_SKIN_BRUSH, IDB_SKIN_HIGHLIGHT, IDB_SKIN_SEPARATOR})
         ASSERT_EQ(::FindResourceA(hModule, MAKEINTRESOURCEA(id), (LPCSTR)RT_BITMAP), (HRSRC)NULL) << id;
     AfxSetResourceHandle(hModule);
+}
+
+TEST(NoPictures, BrushesAreEmptyAndTheListFallsBackToItsOwnBrush)
+{
+    ASSERT_NO_FATAL_FAILURE(UseModuleWithoutPictures());
 
     EXPECT_EQ(SkinBrushBackground(), (HBRUSH)NULL);
     EXPECT_EQ(SkinBrushHighlight(), (HBRUSH)NULL);
@@ -77,6 +82,33 @@ TEST(NoPictures, BrushesAreEmptyAndTheListFallsBackToItsOwnBrush)
     Erased e = EraseInto(list.m_hWnd);
     EXPECT_EQ(e.result, TRUE);
     EXPECT_TRUE(winharness::RectNear(e.pixels, e.client, ::GetSysColor(COLOR_3DFACE)));
+}
+
+TEST(NoPictures, BarsFallBackToTheBarBrush)
+{
+    // The skin is loaded, empty, from a module without pictures; the bars (the
+    // dialog bar's template among them) come from the program's own resources.
+    HINSTANCE hProgram = AfxGetResourceHandle();
+    ASSERT_NO_FATAL_FAILURE(UseModuleWithoutPictures());
+    ASSERT_EQ(SkinBrushBackground(), (HBRUSH)NULL);
+    AfxSetResourceHandle(hProgram);
+
+    auto parent = CreateParent();
+    ASSERT_TRUE(parent);
+    for (const std::string& cls : ColoredBars()) {
+        SCOPED_TRACE(cls);
+        auto bar = CreateColored(cls, parent.get(), SIZE{200, 30});
+        ASSERT_TRUE(bar);
+        for (UINT type : {CTLCOLOR_EDIT, CTLCOLOR_STATIC}) {
+            SCOPED_TRACE(type);
+            CDC dc;
+            ASSERT_TRUE(dc.CreateCompatibleDC(NULL));
+            dc.SetBkMode(OPAQUE);
+            HBRUSH hbr = (HBRUSH)::SendMessageA(bar->m_hWnd, CtlColorMessage(type), (WPARAM)dc.m_hDC, (LPARAM)bar->m_hWnd);
+            EXPECT_EQ(hbr, ::GetSysColorBrush(COLOR_BTNFACE));
+            EXPECT_EQ(dc.GetBkMode(), TRANSPARENT);
+        }
+    }
 }
 
 } // namespace

@@ -203,6 +203,39 @@ TEST_P(SkinCtlColorTypes, ListSetsWhiteAndBlackAndReturnsTheSkinBrush)
     ::DestroyWindow(child);
 }
 
+// The bar form: the bar's own handler first (its text and background colours
+// stay on the DC), then transparent mode and the skin brush, for every type.
+class BarCtlColor : public ::testing::TestWithParam<std::string>
+{
+};
+
+TEST_P(BarCtlColor, KeepsTheBarColoursAndReturnsTheSkinBrush)
+{
+    auto parent = CreateParent();
+    ASSERT_TRUE(parent);
+    auto bar = CreateColored(GetParam(), parent.get(), SIZE{200, 30});
+    ASSERT_TRUE(bar);
+    HWND child = ::CreateWindowExA(0, "EDIT", "", WS_CHILD, 0, 0, 50, 20, bar->m_hWnd, NULL, NULL, NULL);
+    ASSERT_NE(SkinBrushBackground(), (HBRUSH)NULL);
+    for (UINT type = CTLCOLOR_MSGBOX; type <= CTLCOLOR_STATIC; ++type) {
+        SCOPED_TRACE(type);
+        CDC dc;
+        ASSERT_TRUE(dc.CreateCompatibleDC(NULL));
+        dc.SetBkMode(OPAQUE);
+        dc.SetTextColor(RGB(9, 8, 7));
+        dc.SetBkColor(RGB(7, 8, 9));
+        HBRUSH hbr = (HBRUSH)::SendMessageA(bar->m_hWnd, CtlColorMessage(type), (WPARAM)dc.m_hDC, (LPARAM)child);
+        EXPECT_EQ(hbr, SkinBrushBackground());
+        EXPECT_EQ(dc.GetBkMode(), TRANSPARENT);
+        EXPECT_EQ(dc.GetTextColor(), ::GetSysColor(COLOR_BTNTEXT));
+        EXPECT_EQ(dc.GetBkColor(), ::GetSysColor(COLOR_BTNFACE));
+    }
+    ::DestroyWindow(child);
+}
+
+INSTANTIATE_TEST_SUITE_P(Bars, BarCtlColor, ::testing::ValuesIn(ColoredBars()),
+                         [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
+
 INSTANTIATE_TEST_SUITE_P(Types, SkinCtlColorTypes,
                          ::testing::Values(CTLCOLOR_MSGBOX, CTLCOLOR_EDIT, CTLCOLOR_LISTBOX, CTLCOLOR_BTN,
                                            CTLCOLOR_DLG, CTLCOLOR_SCROLLBAR, CTLCOLOR_STATIC));

@@ -5,7 +5,14 @@ namespace skintest {
 
 std::vector<std::string> ColoredClasses()
 {
-    return {"CColoredListCtrl", "CColoredProgressCtrl", "CColoredSliderCtrl"};
+    std::vector<std::string> classes = ColoredBars();
+    classes.insert(classes.end(), {"CColoredListCtrl", "CColoredProgressCtrl", "CColoredSliderCtrl"});
+    return classes;
+}
+
+std::vector<std::string> ColoredBars()
+{
+    return {"CColoredDialogBar", "CColoredReBar", "CColoredStatusBar", "CColoredToolBar"};
 }
 
 template <class T>
@@ -17,8 +24,33 @@ std::unique_ptr<CWnd> CreateControl(DWORD style, CWnd* parent, SIZE client)
     return p;
 }
 
+// A bar made by create, then given a client area of the given size.
+template <class T>
+std::unique_ptr<CWnd> CreateBar(SIZE client, const std::function<BOOL(T&)>& create)
+{
+    auto p = std::make_unique<T>();
+    if (!create(*p))
+        return nullptr;
+    CRect rcWindow, rcClient;
+    p->GetWindowRect(&rcWindow);
+    p->GetClientRect(&rcClient);
+    p->SetWindowPos(NULL, 0, 0, client.cx + rcWindow.Width() - rcClient.Width(),
+                    client.cy + rcWindow.Height() - rcClient.Height(), SWP_NOZORDER | SWP_NOACTIVATE);
+    return p;
+}
+
 std::unique_ptr<CWnd> CreateColored(const std::string& name, CWnd* parent, SIZE client)
 {
+    if (name == "CColoredDialogBar")
+        return CreateBar<CColoredDialogBar>(client, [&](CColoredDialogBar& bar) {
+            return bar.Create(parent, IDD_SKIN_TEST_BAR, CBRS_ALIGN_TOP, AFX_IDW_DIALOGBAR);
+        });
+    if (name == "CColoredReBar")
+        return CreateBar<CColoredReBar>(client, [&](CColoredReBar& bar) { return bar.Create(parent); });
+    if (name == "CColoredStatusBar")
+        return CreateBar<CColoredStatusBar>(client, [&](CColoredStatusBar& bar) { return bar.Create(parent); });
+    if (name == "CColoredToolBar")
+        return CreateBar<CColoredToolBar>(client, [&](CColoredToolBar& bar) { return bar.CreateEx(parent); });
     if (name == "CColoredListCtrl")
         return CreateControl<CColoredListCtrl>(LVS_REPORT, parent, client);
     if (name == "CColoredProgressCtrl")

@@ -2,6 +2,7 @@
 // a picture, and the control-colour messages.
 #pragma once
 #include "Framework.h"
+#include "SkinTestBar.h"
 #include "WinHarness.h"
 
 #include <functional>
@@ -15,9 +16,11 @@ namespace skintest {
 // Painted into every picture before the erase; what is still this was not touched.
 const COLORREF kSentinel = RGB(1, 2, 3);
 
-// The names of the colored classes that exist, and one of them made as a child
-// of parent with a client area of the given size (the bars are sized after creation).
+// The names of the colored classes (the bars first), and one of them made as a
+// child of parent with a client area of the given size (the bars are sized after
+// creation; the dialog bar is made from the template IDD_SKIN_TEST_BAR).
 std::vector<std::string> ColoredClasses();
+std::vector<std::string> ColoredBars();
 std::unique_ptr<CWnd> CreateColored(const std::string& name, CWnd* parent, SIZE client);
 
 // Every colored class at client sizes larger and smaller than the picture and empty.
