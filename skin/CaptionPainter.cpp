@@ -27,7 +27,7 @@ CCaptionArea::CCaptionArea(const CWnd* pWnd)
 
 IMPLEMENT_DYNAMIC(CCaptionPainter, CSubclassWnd)
 
-BOOL CCaptionPainter::AttachToFrame(CWnd* pFrame, UINT nPaintMessage)
+BOOL CCaptionPainter::AttachToFrame(CFrameWnd* pFrame, UINT nPaintMessage)
 {
     m_nPaintMessage = nPaintMessage;
     return SetHookedWindow(pFrame);
@@ -174,7 +174,7 @@ LRESULT CCaptionPainter::DefaultInvisible()
 
 BOOL CCaptionPainter::OnNcActivate(BOOL bActive)
 {
-    CWnd* pFrame = m_pWndHooked;
+    CFrameWnd* pFrame = GetFrame();
     BOOL bEffective = bActive;
     if (!pFrame->IsWindowEnabled())
         bEffective = FALSE;
@@ -182,6 +182,13 @@ BOOL CCaptionPainter::OnNcActivate(BOOL bActive)
         bEffective = TRUE;
     if (bEffective == m_bActive)
         return TRUE;
+
+    // A frame whose active frame is another one shows the state there too.
+    CFrameWnd* pActiveFrame = pFrame->GetActiveFrame();
+    if (pActiveFrame && pActiveFrame != pFrame && pActiveFrame->m_hWnd) {
+        pActiveFrame->SendMessage(WM_NCACTIVATE, (WPARAM)bEffective, 0);
+        pActiveFrame->SendMessage(WM_NCPAINT, 0, 0);
+    }
 
     MSG* pMsg = AfxGetCurrentMessage();
     const WPARAM wParamSaved = pMsg->wParam;

@@ -64,7 +64,7 @@ public:
     ~CCaptionPainter() override = default; // the bitmap objects delete the cache
 
     // Stores the paint message and hooks the frame (whose window exists). TRUE.
-    BOOL AttachToFrame(CWnd* pFrame, UINT nPaintMessage);
+    BOOL AttachToFrame(CFrameWnd* pFrame, UINT nPaintMessage);
 
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
@@ -90,6 +90,8 @@ protected:
     virtual BOOL OnNcActivate(BOOL bActive);
     virtual void OnSetText(LPCSTR lpszText);
 
+    // The hooked window: always a frame, as only AttachToFrame hooks one.
+    CFrameWnd* GetFrame() const { return static_cast<CFrameWnd*>(m_pWndHooked); }
     // Drops both cached bitmaps at the next render.
     void InvalidateCache() { m_cxCaption = m_cyCaption = 0; }
     // Calls Default with WS_VISIBLE cleared, so Windows draws no caption meanwhile.

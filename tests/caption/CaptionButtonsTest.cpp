@@ -208,13 +208,25 @@ TEST(CaptionButtons, MinimiseMinimises)
     EXPECT_TRUE(frame.IsIconic());
 }
 
-// The popup menu window shown while a menu is tracked, found and ended from a timer.
+// The command ids of a menu's items in order (-1 for a sub-menu, 0 for a separator).
+std::vector<UINT> ItemIds(HMENU hMenu)
+{
+    std::vector<UINT> ids;
+    for (int i = 0; i < ::GetMenuItemCount(hMenu); ++i)
+        ids.push_back(::GetMenuItemID(hMenu, i));
+    return ids;
+}
+
+// The popup menu window shown while a menu is tracked and its items, found and
+// ended from a timer.
 CRect g_popup;
+std::vector<UINT> g_popupIds;
 void CALLBACK EndMenuTimer(HWND, UINT, UINT_PTR id, DWORD)
 {
     HWND hPopup = ::FindWindowA("#32768", NULL);
     if (hPopup && ::IsWindowVisible(hPopup)) {
         ::GetWindowRect(hPopup, &g_popup);
+        g_popupIds = ItemIds((HMENU)::SendMessageA(hPopup, MN_GETHMENU, 0, 0));
         ::KillTimer(NULL, id);
         ::EndMenu();
     }
@@ -223,6 +235,7 @@ void CALLBACK EndMenuTimer(HWND, UINT, UINT_PTR id, DWORD)
 CRect TrackAndEnd(TestFrame& frame, UINT message, CPoint screen)
 {
     g_popup = CRect();
+    g_popupIds.clear();
     const UINT_PTR timer = ::SetTimer(NULL, 0, 100, EndMenuTimer);
     const DWORD start = GetTickCount();
     frame.SendMessage(message, HTCAPTION, Lp(screen));
@@ -260,6 +273,15 @@ TEST(CaptionButtons, ARightPressOpensTheContextMenuAtThePointer)
     EXPECT_EQ(popup.TopLeft(), p);
     EXPECT_EQ(frame.Count(WM_NCRBUTTONDOWN), 0u); // Windows' own handling never runs
     EXPECT_GE(frame.Count(WM_INITMENUPOPUP), 1u);  // owned by the frame
+
+    // The player's context menu: the first sub-menu of menu 176.
+    HMENU hMenu = ::LoadMenuA(::GetModuleHandleA(NULL), MAKEINTRESOURCEA(IDR_CAPTION_CONTEXT));
+    ASSERT_TRUE(hMenu);
+    const std::vector<UINT> expected = ItemIds(::GetSubMenu(hMenu, 0));
+    ::DestroyMenu(hMenu);
+    ASSERT_FALSE(expected.empty());
+    EXPECT_EQ(expected[0], (UINT)ID_FILE_NEW);
+    EXPECT_EQ(g_popupIds, expected);
 }
 
 } // namespace

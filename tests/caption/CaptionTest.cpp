@@ -116,6 +116,65 @@ TEST(CaptionPainter, ADisabledFrameIsPaintedInactiveWhenActivated)
     EXPECT_EQ(frame.All(WM_NCACTIVATE)[0].wParam, 0u); // the frame's own handling saw the effective state
 }
 
+// A frame without a caption painter that logs the activation and non-client
+// paints reaching it.
+class OtherFrame : public CFrameWnd
+{
+public:
+    OtherFrame()
+    {
+        m_bAutoDelete = FALSE;
+        CreateEx(0, NULL, "Other frame", WS_OVERLAPPEDWINDOW, 550, 100, 200, 100, NULL, NULL);
+    }
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == WM_NCACTIVATE || message == WM_NCPAINT)
+            m_log.push_back({message, wParam, lParam, 0, 0});
+        return CFrameWnd::WindowProc(message, wParam, lParam);
+    }
+    std::vector<Logged> m_log;
+};
+
+TEST(CaptionPainter, AnotherActiveFrameIsToldEveryNewEffectiveState)
+{
+    OtherFrame other;
+    ASSERT_TRUE(other.m_hWnd);
+    TestFrame frame;
+    frame.m_pActiveFrame = &other;
+    ShowInactive(frame);
+    frame.SendMessage(WM_NCPAINT, 1, 0);
+
+    struct Step
+    {
+        const char* what;
+        BOOL bRequested;
+        UINT nFlags;
+        bool bTold;
+        BOOL bEffective;
+    } steps[] = {
+        {"activated", TRUE, 0, true, TRUE},
+        {"activated again", TRUE, 0, false, 0},
+        {"deactivated", FALSE, 0, true, FALSE},
+        {"deactivated while staying active", FALSE, WF_STAYACTIVE, true, TRUE},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        frame.m_nFlags = (frame.m_nFlags & ~WF_STAYACTIVE) | step.nFlags;
+        other.m_log.clear();
+        EXPECT_TRUE(frame.SendMessage(WM_NCACTIVATE, step.bRequested, 0));
+        if (!step.bTold) {
+            EXPECT_TRUE(other.m_log.empty());
+            continue;
+        }
+        ASSERT_EQ(other.m_log.size(), 2u);
+        EXPECT_EQ(other.m_log[0].message, (UINT)WM_NCACTIVATE);
+        EXPECT_EQ(other.m_log[0].wParam, (WPARAM)step.bEffective);
+        EXPECT_EQ(other.m_log[1].message, (UINT)WM_NCPAINT);
+        EXPECT_EQ(other.m_log[1].wParam, 0u);
+        EXPECT_EQ(other.m_log[1].lParam, 0);
+    }
+}
+
 TEST(CaptionPainter, AWidthChangeDropsBothBitmapsAndAsksForTheNewSize)
 {
     TestFrame frame;

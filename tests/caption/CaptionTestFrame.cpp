@@ -76,7 +76,7 @@ LRESULT TestFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         ((MINMAXINFO*)lParam)->ptMinTrackSize.y = 1;
         return 0;
     }
-    return CWnd::WindowProc(message, wParam, lParam);
+    return CFrameWnd::WindowProc(message, wParam, lParam);
 }
 
 void TestFrame::PostNcDestroy()

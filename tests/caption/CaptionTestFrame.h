@@ -21,7 +21,7 @@ struct Logged
     int height;
 };
 
-class TestFrame : public CWnd
+class TestFrame : public CFrameWnd
 {
 public:
     // Created hidden at (100, 100), 400 x 200, with the caption attached; show it yourself.
@@ -29,7 +29,8 @@ public:
     ~TestFrame() override;
 
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
-    void PostNcDestroy() override;
+    void PostNcDestroy() override; // deletes the frame only with m_bDeleteSelf
+    CFrameWnd* GetActiveFrame() override { return m_pActiveFrame ? m_pActiveFrame : this; }
 
     // Memory of frames that delete themselves is never reused: once deleted it
     // cannot be read or written, so a touch after the end crashes the test.
@@ -39,6 +40,7 @@ public:
     CTopCaption m_caption;
     std::vector<Logged> m_log;
     bool m_bDeleteSelf = false;
+    CFrameWnd* m_pActiveFrame = NULL; // what GetActiveFrame answers; NULL: the frame itself
     int m_nSystemWidth = -1;  // DrawSystemButtons' answer at the last caption paint
     int m_nButtonsWidth = -1; // DrawCaptionButtons' answer at the last caption paint
 
