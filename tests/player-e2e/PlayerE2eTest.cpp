@@ -1,0 +1,415 @@
+// The real CorvanePlayer.exe, driven from this process as a user drives it:
+// started without and with a file, the recent list, the transport, leaving,
+// and inputs it cannot play. The player runs on the virtual device; what it
+// sent there is read by the hook DLL inside its process.
+#include "MidiImage.h"
+#include "PlayerDriver.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <memory>
+
+using namespace e2e;
+using namespace midi_test;
+
+namespace {
+
+const char kProfileKey[] = "Software\\Quistral Software\\Corvane Player - Program";
+const char kAppKey[] = "Software\\Quistral Software\\Corvane Player - Program\\CorvanePlayer";
+
+// View boxes and commands.
+const int kFileBox = 1001, kElapsedBox = 1012, kTotalBox = 1018, kStateBox = 1019;
+const int kPlay = 1011, kStop = 1013, kPause = 1015, kBackward = 1022, kForward = 1023;
+const UINT kRecentFile1 = 32783;
+const UINT kPlayerBackward = WM_USER + 102, kPlayerPlay = WM_USER + 103, kPlayerPause = WM_USER + 104,
+           kPlayerStop = WM_USER + 105, kPlayerForward = WM_USER + 106;
+
+// A piece of quarter notes on channel 0 at 120 beats a minute (half a second each).
+Bytes Piece(int quarters)
+{
+    Bytes events = Cat({Tempo(0, 500000), Bytes{0, 0xC0, 0}});
+    for (int i = 0; i < quarters; i++)
+        events = Cat({events, NoteOn(0, 0, 60, 100), NoteOff(96, 0, 60, 0)});
+    return SmfImage(96, {Cat({events, EndOfTrack(0)})});
+}
+
+void WriteBytes(const std::string& path, const Bytes& bytes)
+{
+    std::ofstream(path, std::ios::binary).write((const char*)bytes.data(), (std::streamsize)bytes.size());
+}
+
+std::string Quoted(const std::string& s) { return "\"" + s + "\""; }
+
+// "hh:mm:ss" in seconds; -1 for any other text.
+int Seconds(const std::string& text)
+{
+    unsigned h, m, s;
+    char end;
+    if (sscanf(text.c_str(), "%u:%u:%u%c", &h, &m, &s, &end) != 3)
+        return -1;
+    return (int)(h * 3600 + m * 60 + s);
+}
+
+// The end of playback as the device sees it: after the last note, All Sound Off
+// and Reset All Controllers on each of the 16 channels, then a reset and the close.
+testing::AssertionResult SilencedAndClosed(const std::vector<DeviceEvent>& log)
+{
+    size_t close = log.size();
+    while (close > 0 && log[close - 1].kind != "OutClose")
+        close--;
+    if (close < 2 || log[close - 2].kind != "OutReset")
+        return testing::AssertionFailure() << "no reset and close at the end:\n" << Describe(log);
+    size_t lastNote = 0;
+    for (size_t i = 0; i < close; i++)
+        if (log[i].kind == "OutShort" && (log[i].msg & 0xF0) == 0x90)
+            lastNote = i;
+    for (DWORD channel = 0; channel < 16; channel++)
+        for (DWORD controller : {0x78u, 0x79u}) {
+            bool sent = false;
+            for (size_t i = lastNote; i < close && !sent; i++)
+                sent = log[i].kind == "OutShort" && log[i].msg == (0xB0 | channel | controller << 8);
+            if (!sent)
+                return testing::AssertionFailure() << "controller " << controller << " not sent on channel " << channel
+                                                   << ":\n" << Describe(log);
+        }
+    return testing::AssertionSuccess();
+}
+
+std::string ProfileString(const char* section, const char* value)
+{
+    char text[4096] = "";
+    DWORD size = sizeof text;
+    std::string key = std::string(kAppKey) + "\\" + section;
+    if (RegGetValueA(HKEY_CURRENT_USER, key.c_str(), value, RRF_RT_REG_SZ, NULL, text, &size) != ERROR_SUCCESS)
+        return "<missing>";
+    return text;
+}
+
+void SetProfileString(const char* section, const char* value, const std::string& text)
+{
+    std::string key = std::string(kAppKey) + "\\" + section;
+    ASSERT_EQ(ERROR_SUCCESS, RegSetKeyValueA(HKEY_CURRENT_USER, key.c_str(), value, REG_SZ, text.c_str(),
+                                             (DWORD)text.size() + 1));
+}
+
+bool KeyExists(HKEY root, const char* path)
+{
+    HKEY key;
+    if (RegOpenKeyExA(root, path, 0, KEY_READ, &key) != ERROR_SUCCESS)
+        return false;
+    RegCloseKey(key);
+    return true;
+}
+
+class PlayerE2e : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        RegDeleteTreeA(HKEY_CURRENT_USER, kProfileKey);
+        m_hadMidKey = KeyExists(HKEY_CLASSES_ROOT, ".mid");
+        m_hadTypeKey = KeyExists(HKEY_CLASSES_ROOT, "CorvanePlayer.Document");
+        m_dir = TempDir() + "corvane e2e " + std::to_string(GetCurrentProcessId());
+        CreateDirectoryA(m_dir.c_str(), NULL);
+        m_long = File("long piece.mid", Piece(360)); // three minutes
+        m_player.reset(new Player);
+    }
+
+    void TearDown() override
+    {
+        m_player.reset();
+        RegDeleteTreeA(HKEY_CURRENT_USER, kProfileKey);
+        if (!m_hadMidKey)
+            RegDeleteTreeA(HKEY_CLASSES_ROOT, ".mid");
+        if (!m_hadTypeKey)
+            RegDeleteTreeA(HKEY_CLASSES_ROOT, "CorvanePlayer.Document");
+        for (const std::string& path : m_files)
+            DeleteFileA(path.c_str());
+        RemoveDirectoryA(m_dir.c_str());
+    }
+
+    // A file of the scratch folder with these bytes; its full path.
+    std::string File(const std::string& name, const Bytes& bytes)
+    {
+        std::string path = m_dir + "\\" + name;
+        WriteBytes(path, bytes);
+        m_files.push_back(path);
+        return path;
+    }
+
+    Player& P() { return *m_player; }
+
+    bool WaitForState(const char* state, DWORD timeoutMs = 5000)
+    {
+        return WaitUntil([&] { return P().Box(kStateBox) == state; }, timeoutMs);
+    }
+    bool WaitForNotes(size_t atLeast, DWORD timeoutMs = 5000)
+    {
+        return WaitUntil([&] { return CountNoteOns(P().Log()) >= atLeast; }, timeoutMs);
+    }
+    int Elapsed() { return Seconds(P().Box(kElapsedBox)); }
+
+    std::string m_dir, m_long;
+    std::vector<std::string> m_files;
+    std::unique_ptr<Player> m_player;
+    bool m_hadMidKey = false, m_hadTypeKey = false;
+};
+
+TEST_F(PlayerE2e, WithoutArgumentsShowsNoFileAndSendsNothing)
+{
+    ASSERT_TRUE(P().Start(""));
+    EXPECT_EQ("No File", P().Box(kFileBox));
+    // Timer 10 runs only for a path: two of its periods later the boxes are still empty.
+    Sleep(1200);
+    EXPECT_EQ("", P().Box(kStateBox));
+    EXPECT_EQ("", P().Box(kElapsedBox));
+    std::vector<DeviceEvent> log = P().Log();
+    EXPECT_EQ(0u, CountKind(log, "OutOpen")) << Describe(log);
+    EXPECT_EQ(0u, CountKind(log, "OutShort")) << Describe(log);
+    EXPECT_EQ(0u, P().Close());
+}
+
+// How the command line names the file.
+struct CommandLineCase
+{
+    const char* name;
+    enum { Full, Short, Relative } form;
+};
+void PrintTo(const CommandLineCase& c, std::ostream* out) { *out << c.name; }
+
+class PlayerCommandLine : public PlayerE2e, public testing::WithParamInterface<CommandLineCase>
+{
+};
+
+TEST_P(PlayerCommandLine, PlaysTheFileAndRemembersItAtExit)
+{
+    std::string args, cwd, path = m_long; // the document's path: the one given, made full
+    switch (GetParam().form) {
+    case CommandLineCase::Full:
+        args = Quoted(m_long);
+        break;
+    case CommandLineCase::Short: {
+        char shortPath[MAX_PATH] = "";
+        ASSERT_NE(0u, GetShortPathNameA(m_long.c_str(), shortPath, MAX_PATH));
+        ASSERT_EQ(nullptr, strchr(shortPath, ' ')) << shortPath;
+        args = path = shortPath;
+        break;
+    }
+    case CommandLineCase::Relative:
+        args = Quoted("long piece.mid");
+        cwd = m_dir;
+        break;
+    }
+    ASSERT_TRUE(P().Start(args, cwd));
+    EXPECT_EQ(path, P().Box(kFileBox));
+    std::string name = path.substr(path.rfind('\\') + 1);
+    EXPECT_EQ(name + " - CorvanePlayer", P().Title());
+    EXPECT_TRUE(WaitForState("Playing")) << P().Box(kStateBox);
+    EXPECT_TRUE(WaitForNotes(2)) << Describe(P().Log());
+    EXPECT_EQ(0u, P().Close());
+    EXPECT_EQ(path.substr(0, path.rfind('\\')), ProfileString("Settings", "Default Directory"));
+    EXPECT_EQ(path, ProfileString("Recent File List", "File1"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, PlayerCommandLine,
+                         testing::Values(CommandLineCase{"FullPath", CommandLineCase::Full},
+                                         CommandLineCase{"ShortPath", CommandLineCase::Short},
+                                         CommandLineCase{"RelativePath", CommandLineCase::Relative}),
+                         [](const testing::TestParamInfo<CommandLineCase>& info) { return info.param.name; });
+
+// The view's transport, through its buttons or through the caption's messages
+// to the main frame.
+struct TransportCase
+{
+    const char* name;
+    bool caption;
+};
+void PrintTo(const TransportCase& c, std::ostream* out) { *out << c.name; }
+
+class PlayerTransport : public PlayerE2e, public testing::WithParamInterface<TransportCase>
+{
+protected:
+    void Do(int button, UINT message)
+    {
+        if (GetParam().caption)
+            P().Send(P().Main(), message);
+        else
+            P().Click(button);
+    }
+};
+
+TEST_P(PlayerTransport, PausesResumesSeeksStopsAndPlaysAgain)
+{
+    ASSERT_TRUE(P().Start(Quoted(m_long)));
+    ASSERT_TRUE(WaitForState("Playing"));
+    ASSERT_TRUE(WaitForNotes(2));
+
+    Do(kPause, kPlayerPause);
+    ASSERT_TRUE(WaitForState("Paused"));
+    std::vector<DeviceEvent> paused = P().Log();
+    Sleep(1200); // two notes' time: nothing more is sent while paused
+    std::vector<DeviceEvent> later = P().Log();
+    EXPECT_EQ(CountNoteOns(paused), CountNoteOns(later)) << Describe(later);
+    EXPECT_TRUE(SilencedAndClosed(later));
+
+    Do(kPause, kPlayerPause); // again: resumes
+    ASSERT_TRUE(WaitForState("Playing"));
+    EXPECT_TRUE(WaitForNotes(CountNoteOns(later) + 2)) << Describe(P().Log());
+
+    int before = Elapsed();
+    Do(kForward, kPlayerForward);
+    EXPECT_TRUE(WaitUntil([&] { return Elapsed() >= before + 30; })) << P().Box(kElapsedBox);
+    before = Elapsed();
+    Do(kBackward, kPlayerBackward);
+    EXPECT_TRUE(WaitUntil([&] { return Elapsed() >= 0 && Elapsed() <= before - 28; })) << P().Box(kElapsedBox);
+
+    Do(kStop, kPlayerStop);
+    ASSERT_TRUE(WaitForState("Stopped"));
+    size_t stopped = CountNoteOns(P().Log());
+    Sleep(1200);
+    EXPECT_EQ(stopped, CountNoteOns(P().Log()));
+
+    Do(kPlay, kPlayerPlay); // from the start of the document's file
+    EXPECT_TRUE(WaitForState("Playing"));
+    EXPECT_TRUE(WaitForNotes(stopped + 1));
+    EXPECT_LE(Elapsed(), 5);
+    EXPECT_EQ(0u, P().Close());
+}
+
+INSTANTIATE_TEST_SUITE_P(Controls, PlayerTransport,
+                         testing::Values(TransportCase{"Buttons", false}, TransportCase{"CaptionMessages", true}),
+                         [](const testing::TestParamInfo<TransportCase>& info) { return info.param.name; });
+
+TEST_F(PlayerE2e, ClosingWhilePlayingSilencesAndClosesTheDeviceAndWritesTheRecentList)
+{
+    ASSERT_TRUE(P().Start(Quoted(m_long)));
+    ASSERT_TRUE(WaitForNotes(2));
+    P().Keep();
+    EXPECT_EQ(0u, P().Close());
+    std::vector<DeviceEvent> log = P().KeptLog();
+    EXPECT_EQ(1u, CountKind(log, "OutOpen")) << Describe(log);
+    EXPECT_EQ(1u, CountKind(log, "OutClose")) << Describe(log);
+    EXPECT_TRUE(SilencedAndClosed(log));
+    EXPECT_EQ(m_long, ProfileString("Recent File List", "File1"));
+}
+
+// The recent list preset in the profile: File1 to File16 name pieces of the
+// scratch folder, but File5 is empty and File7 names a file that is not there.
+struct RecentCase
+{
+    const char* name;
+    int n; // command 32782 + n
+    enum { Plays, Nothing } outcome;
+};
+void PrintTo(const RecentCase& c, std::ostream* out) { *out << c.name; }
+
+class PlayerRecentList : public PlayerE2e, public testing::WithParamInterface<RecentCase>
+{
+protected:
+    void SetUp() override
+    {
+        PlayerE2e::SetUp();
+        for (int n = 1; n <= 16; n++) {
+            char name[32];
+            snprintf(name, sizeof name, "recent %02d.mid", n);
+            std::string path = n == 7 ? m_dir + "\\gone.mid" : n == 5 ? "" : File(name, Piece(8));
+            m_recent.push_back(path);
+            SetProfileString("Recent File List", ("File" + std::to_string(n)).c_str(), path);
+        }
+    }
+    std::vector<std::string> m_recent; // entry n - 1 for File n
+};
+
+TEST_P(PlayerRecentList, TheCommandOpensTheEntryOrLeavesThePlayerAsItWas)
+{
+    const RecentCase& c = GetParam();
+    ASSERT_TRUE(P().Start(""));
+    std::string title = P().Title();
+    P().Command(kRecentFile1 + c.n - 1);
+    if (c.outcome == RecentCase::Plays) {
+        std::string path = m_recent[c.n - 1];
+        EXPECT_TRUE(WaitUntil([&] { return P().Box(kFileBox) == path; })) << P().Box(kFileBox);
+        EXPECT_EQ(path.substr(path.rfind('\\') + 1) + " - CorvanePlayer", P().Title());
+        EXPECT_TRUE(WaitForNotes(1)) << Describe(P().Log());
+        EXPECT_EQ(0u, P().Close());
+        EXPECT_EQ(path, ProfileString("Recent File List", "File1"));
+        return;
+    }
+    // A missing file may be reported: the box is dismissed.
+    if (HWND box = P().WaitForDialog(2000))
+        PostMessageA(box, WM_COMMAND, IDOK, 0);
+    Sleep(1000);
+    EXPECT_EQ("No File", P().Box(kFileBox));
+    EXPECT_EQ(title, P().Title());
+    EXPECT_EQ(0u, CountKind(P().Log(), "OutOpen"));
+    EXPECT_EQ(0u, P().Close());
+    EXPECT_EQ(m_recent[0], ProfileString("Recent File List", "File1"));
+    EXPECT_EQ(m_recent[6], ProfileString("Recent File List", "File7"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Entries, PlayerRecentList,
+                         testing::Values(RecentCase{"First", 1, RecentCase::Plays},
+                                         RecentCase{"Sixteenth", 16, RecentCase::Plays},
+                                         RecentCase{"Empty", 5, RecentCase::Nothing},
+                                         RecentCase{"Missing", 7, RecentCase::Nothing}),
+                         [](const testing::TestParamInfo<RecentCase>& info) { return info.param.name; });
+
+// Files on the command line that open but hold little or nothing to play.
+struct BadFileCase
+{
+    const char* name;
+    Bytes bytes;
+    bool playsSome; // what stands before the damage plays
+};
+void PrintTo(const BadFileCase& c, std::ostream* out) { *out << c.name; }
+
+class PlayerBadFile : public PlayerE2e, public testing::WithParamInterface<BadFileCase>
+{
+};
+
+TEST_P(PlayerBadFile, OpensAndLeavesAStoppedOrEmptyPlayerThatStillAnswers)
+{
+    std::string path = File(std::string(GetParam().name) + ".mid", GetParam().bytes);
+    ASSERT_TRUE(P().Start(Quoted(path)));
+    EXPECT_EQ(path, P().Box(kFileBox));
+    Sleep(1200); // the display's timer has run
+    std::string state = P().Box(kStateBox);
+    if (GetParam().playsSome) {
+        EXPECT_TRUE(state == "Playing" || state == "Stopped") << state;
+    } else {
+        EXPECT_TRUE(state == "Stopped" || state == "Empty") << state;
+        EXPECT_EQ(0u, CountNoteOns(P().Log()));
+    }
+    P().Click(kPlay);
+    P().Click(kForward);
+    EXPECT_EQ(path, P().Box(kFileBox));
+    EXPECT_EQ(0u, P().Close());
+}
+
+Bytes Damaged()
+{
+    Bytes image = Piece(8);
+    image.resize(image.size() / 2); // the track ends in the middle of its events
+    image[20] = 0xFF;
+    return image;
+}
+
+INSTANTIATE_TEST_SUITE_P(Inputs, PlayerBadFile,
+                         testing::Values(BadFileCase{"Damaged", Damaged(), true}, BadFileCase{"Empty", Bytes(), false},
+                                         BadFileCase{"NotMidi", Bytes{'R', 'I', 'F', 'F', 0, 0, 0, 0}, false}),
+                         [](const testing::TestParamInfo<BadFileCase>& info) { return info.param.name; });
+
+TEST_F(PlayerE2e, AnArgumentThatCannotBeOpenedIsReportedAndTheProgramEndsWithoutAWindow)
+{
+    ASSERT_TRUE(P().Launch(Quoted(m_dir + "\\not there.mid")));
+    HWND box = P().WaitForDialog();
+    ASSERT_NE(nullptr, box) << "no message box";
+    EXPECT_NE("", Player::MessageText(box));
+    EXPECT_EQ(nullptr, P().FindMain());
+    PostMessageA(box, WM_COMMAND, IDOK, 0);
+    EXPECT_NE((DWORD)STILL_ACTIVE, P().Wait(10000));
+    EXPECT_EQ(nullptr, P().FindMain());
+}
+
+} // namespace
