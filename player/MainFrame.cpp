@@ -19,6 +19,8 @@ BEGIN_MESSAGE_MAP(CMainFrame, CFrameWnd)
     ON_WM_ERASEBKGND()
     ON_WM_CTLCOLOR()
     ON_WM_CONTEXTMENU()
+    ON_MESSAGE(WM_CAPTIONPAINT, OnPaintCaption)
+    ON_MESSAGE(WM_CAPTIONPREPAINT, OnCaptionPrePaint)
     ON_COMMAND(ID_VIEW_DEVICEBAR, OnViewDeviceBar)
     ON_UPDATE_COMMAND_UI(ID_VIEW_DEVICEBAR, OnUpdateViewDeviceBar)
     ON_MESSAGE(WM_PLAYER_BACKWARD, OnCaptionBackward)
@@ -72,12 +74,24 @@ void SetClassesDefault(const std::string& key, const std::string& value)
 
 CMainFrame::CMainFrame()
 {
+    // By its full path: a copy in the program's folder must not take its place.
+    char system[MAX_PATH];
+    const UINT length = GetSystemDirectoryA(system, sizeof system);
+    if (length && length < sizeof system)
+        m_hImageLibrary = LoadLibraryA((std::string(system) + "\\msimg32.dll").c_str());
+    if (m_hImageLibrary)
+        m_pfnGradientFill = (GRADIENTFILLPROC)(void*)GetProcAddress(m_hImageLibrary, "GradientFill");
+
     const CString strDirectory = AfxGetApp()->GetProfileString(PROFILE_SETTINGS, PROFILE_DEFAULT_DIRECTORY);
     SetCurrentDirectoryA(strDirectory); // an empty or missing folder leaves the current one
     WriteShellVerb();
 }
 
-CMainFrame::~CMainFrame() {}
+CMainFrame::~CMainFrame()
+{
+    if (m_hImageLibrary)
+        FreeLibrary(m_hImageLibrary);
+}
 
 void CMainFrame::WriteShellVerb()
 {
@@ -114,6 +128,7 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpCreateStruct)
 {
     if (CFrameWnd::OnCreate(lpCreateStruct) == -1)
         return -1;
+    m_caption.AttachToFrame(this, WM_CAPTIONPAINT);
     if (!m_wndToolBar.CreateEx(this, TBSTYLE_FLAT, WS_CHILD | WS_VISIBLE | CBRS_ALIGN_TOP, CRect(0, 0, 0, 0),
                                AFX_IDW_TOOLBAR) ||
         !m_wndToolBar.LoadToolBar(IDR_MAINFRAME))
@@ -193,6 +208,120 @@ void CMainFrame::OnContextMenu(CWnd*, CPoint point)
         return;
     ::TrackPopupMenu(::GetSubMenu(hMenu, 0), TPM_RIGHTBUTTON, point.x, point.y, 0, m_hWnd, NULL);
     ::DestroyMenu(hMenu);
+}
+
+LRESULT CMainFrame::OnPaintCaption(WPARAM wParam, LPARAM lParam)
+{
+    auto* pRequest = (CaptionPaintRequest*)lParam;
+    if (!pRequest) {
+        // The system's settings changed: the fonts are made again at the next paint.
+        m_fontCaption.DeleteObject();
+        m_fontTitle.DeleteObject();
+        return 0;
+    }
+    CDC* pDC = pRequest->m_pDC;
+    const int cx = pRequest->m_nWidth;
+    const int cy = pRequest->m_nHeight;
+    const BOOL bActive = (BOOL)wParam;
+    const COLORREF crBase = ::GetSysColor(bActive ? COLOR_ACTIVECAPTION : COLOR_INACTIVECAPTION);
+    const COLORREF crGradient = ::GetSysColor(bActive ? COLOR_GRADIENTACTIVECAPTION : COLOR_GRADIENTINACTIVECAPTION);
+    if (crGradient != 0) {
+        PaintGradient(pDC, crBase, crGradient, CRect(0, 0, cx, cy));
+    } else if (!bActive) {
+        FillSolidBox(pDC, 0, 0, cx, cy, crBase);
+    } else {
+        // Black at the left edge, rising to the caption colour at five sixths of the width.
+        const int n = (5 * cx) / 6;
+        FillSolidBox(pDC, n, 0, cx - n, cy, crBase);
+        const long long r = GetRValue(crBase), g = GetGValue(crBase), b = GetBValue(crBase);
+        const long long nn = (long long)n * n;
+        for (int x = n - 1; x >= 0; --x) {
+            const long long d = (long long)(n - x) * (n - x);
+            FillSolidBox(pDC, x, 0, 1, cy, RGB(r - d * r / nn, g - d * g / nn, b - d * b / nn));
+        }
+    }
+
+    const int nIcon = m_caption.DrawIcon(pRequest);
+    const int nButtons = m_caption.DrawCaptionButtons(pRequest);
+    if (!m_fontCaption.m_hObject)
+        CreateCaptionFonts();
+    CRect rectText(nIcon + 2, 0, cx - nButtons, cy);
+    pDC->SetBkMode(TRANSPARENT);
+
+    const UINT nFormat = DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS;
+    const CString strTitle = GetTitle() + " ";
+    const HGDIOBJ hOldFont = ::GetCurrentObject(pDC->m_hDC, OBJ_FONT);
+    pDC->SelectObject(&m_fontTitle);
+    pDC->SetTextColor(RGB(255, 255, 255));
+    pDC->DrawText(strTitle, &rectText, nFormat);
+    rectText.left += pDC->GetTextExtent(strTitle).cx;
+    if (rectText.left < rectText.right) {
+        COLORREF crText = ::GetSysColor(bActive ? COLOR_CAPTIONTEXT : COLOR_INACTIVECAPTIONTEXT);
+        if (bActive && ColorLightness(crText) < 90)
+            crText = RGB(255, 255, 255); // dark text is lost on the shading's dark end
+        pDC->SetTextColor(crText);
+        pDC->SelectObject(&m_fontCaption);
+        pDC->DrawText(GetDocumentTitle(), &rectText, nFormat);
+    }
+    pDC->SelectObject(hOldFont);
+    return 0;
+}
+
+LRESULT CMainFrame::OnCaptionPrePaint(WPARAM, LPARAM)
+{
+    return 0;
+}
+
+void CMainFrame::PaintGradient(CDC* pDC, COLORREF crFrom, COLORREF crTo, const CRect& rect)
+{
+    if (m_pfnGradientFill) {
+        TRIVERTEX vertices[2] = {
+            {rect.left, rect.top, (COLOR16)(GetRValue(crFrom) << 8), (COLOR16)(GetGValue(crFrom) << 8),
+             (COLOR16)(GetBValue(crFrom) << 8), 0},
+            {rect.right, rect.bottom, (COLOR16)(GetRValue(crTo) << 8), (COLOR16)(GetGValue(crTo) << 8),
+             (COLOR16)(GetBValue(crTo) << 8), 0},
+        };
+        GRADIENT_RECT mesh = {0, 1};
+        m_pfnGradientFill(pDC->m_hDC, vertices, 2, &mesh, 1, GRADIENT_FILL_RECT_H);
+        return;
+    }
+    const int w = rect.right - rect.left;
+    double r = GetRValue(crFrom), g = GetGValue(crFrom), b = GetBValue(crFrom);
+    const double dr = (GetRValue(crTo) - r) / w, dg = (GetGValue(crTo) - g) / w, db = (GetBValue(crTo) - b) / w;
+    for (int i = 0; i < w; ++i) {
+        FillSolidBox(pDC, i, rect.top, 1, rect.Height(), RGB((int)r, (int)g, (int)b));
+        r += dr;
+        g += dg;
+        b += db;
+    }
+}
+
+LOGFONTA CMainFrame::CaptionLogFont(UINT cbSize)
+{
+    NONCLIENTMETRICSA metrics;
+    memset(&metrics, 0, sizeof metrics);
+    metrics.cbSize = cbSize;
+    if (cbSize <= sizeof metrics && ::SystemParametersInfoA(SPI_GETNONCLIENTMETRICS, 0, &metrics, 0))
+        return metrics.lfCaptionFont;
+    LOGFONTA lf;
+    memset(&lf, 0, sizeof lf);
+    ::GetObjectA(::GetStockObject(DEFAULT_GUI_FONT), sizeof lf, &lf);
+    return lf;
+}
+
+void CMainFrame::CreateCaptionFonts()
+{
+    const LOGFONTA lfCaption = CaptionLogFont();
+    m_fontCaption.CreateFontIndirect(&lfCaption);
+    // A bold script face at the caption font's height; without the face the
+    // system's font mapping picks another.
+    LOGFONTA lfTitle;
+    memset(&lfTitle, 0, sizeof lfTitle);
+    lstrcpynA(lfTitle.lfFaceName, "Brush-Script", LF_FACESIZE);
+    lfTitle.lfCharSet = DEFAULT_CHARSET;
+    lfTitle.lfWeight = FW_BOLD;
+    lfTitle.lfHeight = lfCaption.lfHeight;
+    m_fontTitle.CreateFontIndirect(&lfTitle);
 }
 
 void CMainFrame::OnViewDeviceBar()

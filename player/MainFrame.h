@@ -1,8 +1,10 @@
 // CMainFrame: the player's main window, with its toolbar, device bar, rebar and
-// status bar, the player options, the recent-file commands and the shell verb
-// for .mid files that every construction writes.
+// status bar, its own caption (painted here into the caption painter's bitmap),
+// the player options, the recent-file commands and the shell verb for .mid
+// files that every construction writes.
 #pragma once
 #include "ColoredControls.h"
+#include "TopCaption.h"
 
 class CMainFrame : public CFrameWnd
 {
@@ -23,6 +25,20 @@ public:
     CColoredToolBar m_wndToolBar;
     CColoredReBar m_wndReBar;
     CColoredDialogBar m_wndDeviceBar;
+    CTopCaption m_caption;
+    CFont m_fontCaption; // the system's caption font, made at the first caption paint
+    CFont m_fontTitle;   // script font of the application title, made with it
+    HMODULE m_hImageLibrary = NULL; // msimg32.dll, or NULL
+    typedef BOOL(WINAPI* GRADIENTFILLPROC)(HDC, PTRIVERTEX, ULONG, PVOID, ULONG, ULONG);
+    GRADIENTFILLPROC m_pfnGradientFill = NULL; // its GradientFill, or NULL
+
+    // A horizontal gradient from crFrom at the left to crTo at the right.
+    void PaintGradient(CDC* pDC, COLORREF crFrom, COLORREF crTo, const CRect& rect);
+    void CreateCaptionFonts();
+    // The system's caption font, asked for with a metrics structure of cbSize
+    // bytes (340: without its last field, which older systems do not know); the
+    // default GUI font when the system cannot tell.
+    static LOGFONTA CaptionLogFont(UINT cbSize = 340);
 
 protected:
     BOOL PreCreateWindow(CREATESTRUCT& cs) override;
@@ -33,6 +49,8 @@ protected:
     afx_msg BOOL OnEraseBkgnd(CDC* pDC);
     afx_msg HBRUSH OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor);
     afx_msg void OnContextMenu(CWnd* pWnd, CPoint point);
+    afx_msg LRESULT OnPaintCaption(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnCaptionPrePaint(WPARAM wParam, LPARAM lParam);
     afx_msg void OnViewDeviceBar();
     afx_msg void OnUpdateViewDeviceBar(CCmdUI* pCmdUI);
     afx_msg LRESULT OnCaptionBackward(WPARAM wParam, LPARAM lParam);
