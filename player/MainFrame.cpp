@@ -29,7 +29,10 @@ BEGIN_MESSAGE_MAP(CMainFrame, CFrameWnd)
     ON_MESSAGE(WM_PLAYER_STOP, OnCaptionStop)
     ON_MESSAGE(WM_PLAYER_FORWARD, OnCaptionForward)
     ON_WM_WINDOWPOSCHANGED()
+    ON_WM_DRAWITEM()
+    ON_WM_MEASUREITEM()
     ON_COMMAND_RANGE(ID_RECENT_FILE_1, ID_RECENT_FILE_16, OnRecentFile)
+    ON_WM_INITMENU()
     ON_COMMAND(ID_PLAY_AND_LOOP, OnPlayAndLoop)
     ON_UPDATE_COMMAND_UI(ID_PLAY_AND_LOOP, OnUpdatePlayAndLoop)
     ON_COMMAND(ID_PLAY_RECENT_LIST, OnPlayRecentList)
@@ -146,6 +149,7 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpCreateStruct)
     m_wndToolBar.SetBarStyle(m_wndToolBar.GetBarStyle() | CBRS_TOOLTIPS | CBRS_FLYBY);
     m_wndDeviceBar.SetBarStyle(m_wndDeviceBar.GetBarStyle() | CBRS_TOOLTIPS | CBRS_FLYBY);
     FillDeviceList();
+    SetupOwnerDrawMainMenu();
     return 0;
 }
 

@@ -18,6 +18,13 @@ public:
     CString GetDocumentTitle();
     void FillDeviceList();
 
+    // Owner-drawn menus in the skin's look (built from the records of
+    // MenuInformationTable; skin/MainFrameMenus.cpp).
+    void SetupOwnerDrawMainMenu();
+    void BuildOwnerDrawMenu(CMenu* pMenu);
+    // The first record with exactly this text and this popup test, or -1.
+    int FindMenuInformation(CString strText, bool bPopup);
+
     // The shell verb "corvplay" under the file type that .mid is registered to.
     static void WriteShellVerb();
 
@@ -65,6 +72,9 @@ protected:
     afx_msg void OnPlayRecentList();
     afx_msg void OnUpdatePlayRecentList(CCmdUI* pCmdUI);
     afx_msg void OnSelEndOkDevice();
+    afx_msg void OnInitMenu(CMenu* pMenu);
+    afx_msg void OnMeasureItem(int nIDCtl, LPMEASUREITEMSTRUCT lpMeasureItemStruct);
+    afx_msg void OnDrawItem(int nIDCtl, LPDRAWITEMSTRUCT lpDrawItemStruct);
 
     void ToggleOption(UINT nID, LPCSTR lpszEntry, int nDefault);
     LRESULT SendToView(UINT message);

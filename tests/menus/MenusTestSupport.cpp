@@ -1,0 +1,181 @@
+#include "MenusTestSupport.h"
+
+#include "Resource.h"
+
+namespace menutest {
+
+CCorvanePlayerApp theApp;
+
+namespace {
+
+const char kChildVariable[] = "CORVANE_MENUS_TEST_CHILD";
+
+std::function<void()> s_whileOpen;
+bool s_ran = false;
+
+VOID CALLBACK OnMenuOpen(HWND, UINT, UINT_PTR nTimer, DWORD)
+{
+    ::KillTimer(NULL, nTimer);
+    if (!s_ran) {
+        s_ran = true;
+        s_whileOpen();
+    }
+    ::EndMenu();
+}
+
+} // namespace
+
+bool RanInChildProcess()
+{
+    char flag[8];
+    if (::GetEnvironmentVariableA(kChildVariable, flag, sizeof flag))
+        return false;
+    const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    char exe[MAX_PATH];
+    ::GetModuleFileNameA(NULL, exe, MAX_PATH);
+    std::string command = std::string("\"") + exe + "\" --gtest_filter=" + info->test_suite_name() + "." + info->name();
+    STARTUPINFOA startup = {};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = ::GetStdHandle(STD_INPUT_HANDLE);
+    startup.hStdOutput = ::GetStdHandle(STD_OUTPUT_HANDLE);
+    startup.hStdError = ::GetStdHandle(STD_ERROR_HANDLE);
+    PROCESS_INFORMATION process = {};
+    ::SetEnvironmentVariableA(kChildVariable, "1");
+    const BOOL bStarted = ::CreateProcessA(NULL, &command[0], NULL, NULL, TRUE, 0, NULL, NULL, &startup, &process);
+    ::SetEnvironmentVariableA(kChildVariable, NULL);
+    EXPECT_TRUE(bStarted) << ::GetLastError();
+    if (!bStarted)
+        return true;
+    const DWORD wait = ::WaitForSingleObject(process.hProcess, 100000);
+    EXPECT_EQ(wait, WAIT_OBJECT_0) << "the child process hangs";
+    if (wait != WAIT_OBJECT_0)
+        ::TerminateProcess(process.hProcess, 99);
+    DWORD code = 0;
+    ::GetExitCodeProcess(process.hProcess, &code);
+    EXPECT_EQ(code, 0u) << "the test failed in its own process (see its output above)";
+    ::CloseHandle(process.hThread);
+    ::CloseHandle(process.hProcess);
+    return true;
+}
+
+void MenuFrame::SetUp()
+{
+    if (RanInChildProcess()) {
+        m_bParent = true;
+        return;
+    }
+    theApp.InitNames();
+    m_strKey = "Corvane Tests\\Menus " + std::to_string(::GetCurrentProcessId());
+    theApp.SetRegistryKey(m_strKey.c_str());
+    m_pFrame = new CMainFrame;
+    ASSERT_TRUE(m_pFrame->LoadFrame(IDR_MAINFRAME, WS_OVERLAPPEDWINDOW));
+    theApp.m_pMainWnd = m_pFrame;
+}
+
+void MenuFrame::TearDown()
+{
+    if (m_bParent)
+        return;
+    if (theApp.m_pMainWnd)
+        theApp.m_pMainWnd->DestroyWindow();
+    theApp.m_pMainWnd = NULL;
+    winharness::PumpPending();
+    ::RegDeleteTreeA(HKEY_CURRENT_USER, ("Software\\" + m_strKey).c_str());
+}
+
+Item ItemAt(HMENU hMenu, int nPos)
+{
+    MENUITEMINFOA info = {};
+    info.cbSize = sizeof info;
+    info.fMask = MIIM_FTYPE | MIIM_ID | MIIM_DATA | MIIM_SUBMENU;
+    Item item;
+    if (::GetMenuItemInfoA(hMenu, nPos, TRUE, &info)) {
+        item.type = info.fType;
+        item.id = info.wID;
+        item.data = info.dwItemData;
+        item.subMenu = info.hSubMenu;
+    }
+    return item;
+}
+
+CMenuInformation* RecordOf(HMENU hMenu, int nPos)
+{
+    const Item item = ItemAt(hMenu, nPos);
+    if (!(item.type & MFT_OWNERDRAW) || item.data >= (ULONG_PTR)MenuInformationCount)
+        return NULL;
+    return &MenuInformationTable[item.data];
+}
+
+winharness::Pixels Draw(CMainFrame* pFrame, ULONG_PTR itemData, RECT rcItem, UINT action, UINT state, SIZE picture)
+{
+    return skintest::DrawIntoPicture(picture.cx, picture.cy, [&](HDC hdc) {
+        HBRUSH sentinel = ::CreateSolidBrush(skintest::kSentinel);
+        RECT all = {0, 0, picture.cx, picture.cy};
+        ::FillRect(hdc, &all, sentinel);
+        ::DeleteObject(sentinel);
+        DRAWITEMSTRUCT dis = {};
+        dis.CtlType = ODT_MENU;
+        dis.itemAction = action;
+        dis.itemState = state;
+        dis.hDC = hdc;
+        dis.rcItem = rcItem;
+        dis.itemData = itemData;
+        pFrame->SendMessage(WM_DRAWITEM, 0, (LPARAM)&dis);
+    });
+}
+
+winharness::Pixels BrushPicture(HBRUSH hBrush, SIZE picture)
+{
+    return skintest::DrawIntoPicture(picture.cx, picture.cy, [&](HDC hdc) {
+        RECT all = {0, 0, picture.cx, picture.cy};
+        ::FillRect(hdc, &all, hBrush);
+    });
+}
+
+winharness::Pixels BitmapPicture(UINT nBitmapId)
+{
+    CBitmap bitmap;
+    if (!bitmap.LoadBitmap(nBitmapId))
+        return winharness::Pixels();
+    const CSize size = bitmap.GetSize();
+    return skintest::DrawIntoPicture(size.cx, size.cy, [&](HDC hdc) {
+        HDC mem = ::CreateCompatibleDC(hdc);
+        HGDIOBJ old = ::SelectObject(mem, (HBITMAP)bitmap);
+        ::BitBlt(hdc, 0, 0, size.cx, size.cy, mem, 0, 0, SRCCOPY);
+        ::SelectObject(mem, old);
+        ::DeleteDC(mem);
+    });
+}
+
+int CountNear(const winharness::Pixels& pixels, RECT rect, COLORREF color)
+{
+    int n = 0;
+    for (int y = rect.top; y < rect.bottom; ++y)
+        for (int x = rect.left; x < rect.right; ++x)
+            if (winharness::ColorNear(pixels.At(x, y), color))
+                ++n;
+    return n;
+}
+
+void WhileOpen(CMainFrame* pFrame, HMENU hMenu, const std::function<void()>& whileOpen)
+{
+    s_whileOpen = whileOpen;
+    s_ran = false;
+    const UINT_PTR nTimer = ::SetTimer(NULL, 0, 300, OnMenuOpen);
+    if (hMenu) {
+        CRect window;
+        pFrame->GetWindowRect(&window);
+        ::TrackPopupMenu(hMenu, TPM_RIGHTBUTTON, window.left + 40, window.top + 60, 0, pFrame->m_hWnd, NULL);
+    } else {
+        // A press on the menu bar's first item opens its popup.
+        RECT item;
+        ::GetMenuItemRect(pFrame->m_hWnd, ::GetMenu(pFrame->m_hWnd), 0, &item);
+        pFrame->SendMessage(WM_NCLBUTTONDOWN, HTMENU, MAKELPARAM((item.left + item.right) / 2, (item.top + item.bottom) / 2));
+    }
+    ::KillTimer(NULL, nTimer);
+    EXPECT_TRUE(s_ran) << "the menu did not stay open";
+    s_whileOpen = nullptr;
+}
+
+} // namespace menutest
