@@ -220,26 +220,13 @@ TEST_F(PlayerApp, PathWithoutFolderGetsNoBackslash)
     EXPECT_STREQ(theApp.m_recentFiles[0], "bare.mid");
 }
 
-// Presses OK on the message box this thread opens.
-void PressOkOnMessageBox()
-{
-    for (int i = 0; i < 500; i++) {
-        HWND hBox = winharness::FindDialogOf();
-        if (hBox) {
-            PostMessageA(hBox, WM_COMMAND, IDOK, 0);
-            return;
-        }
-        Sleep(10);
-    }
-}
-
 TEST_F(PlayerApp, FailedOpenChangesNothing)
 {
     std::string kept = File("kept.mid");
     ASSERT_TRUE(m_doc.OnOpenDocument(kept.c_str()));
     std::string cwd = CurrentDir();
     for (const std::string& bad : {m_strDir + "\\missing.mid", m_strDir + "\\k*.mid"}) {
-        std::thread watcher(PressOkOnMessageBox);
+        std::thread watcher([] { winharness::PressOkOnDialog(); });
         EXPECT_FALSE(m_doc.OnOpenDocument(bad.c_str())) << bad;
         watcher.join();
     }

@@ -55,17 +55,6 @@ protected:
     TembrelStandInState* m_state = NULL;
 };
 
-// Presses OK on the message box this thread opens.
-void PressOkOnMessageBox()
-{
-    for (int i = 0; i < 500; i++) {
-        if (HWND hBox = winharness::FindDialogOf()) {
-            PostMessageA(hBox, WM_COMMAND, IDOK, 0);
-            return;
-        }
-        Sleep(10);
-    }
-}
 
 TEST_F(PlayerFrame, DeviceListNamesEveryTechnology)
 {
@@ -182,7 +171,7 @@ TEST_F(PlayerFrame, RecentFileCommands)
     Frame()->SendMessage(WM_COMMAND, ID_RECENT_FILE_1 + 2, 0);
     EXPECT_EQ(Log(), "");
     // A file that cannot be opened: the box, then nothing changes and nothing plays.
-    std::thread watcher(PressOkOnMessageBox);
+    std::thread watcher([] { winharness::PressOkOnDialog(); });
     Frame()->SendMessage(WM_COMMAND, ID_RECENT_FILE_1 + 1, 0);
     watcher.join();
     EXPECT_EQ(Log(), "");
@@ -218,7 +207,13 @@ TEST_F(PlayerFrame, CaptionMessagesReachTheView)
 TEST_F(PlayerFrame, CaptionIsAttachedAndTheFontsComeFromTheSystem)
 {
     ASSERT_TRUE(Open());
+    // The gradient comes from the system folder's library.
+    ASSERT_TRUE(Frame()->m_hImageLibrary);
     EXPECT_TRUE(Frame()->m_pfnGradientFill);
+    char system[MAX_PATH], library[MAX_PATH];
+    GetSystemDirectoryA(system, MAX_PATH);
+    GetModuleFileNameA(Frame()->m_hImageLibrary, library, MAX_PATH);
+    EXPECT_EQ(lstrcmpiA(library, (std::string(system) + "\\msimg32.dll").c_str()), 0) << library;
     // The size without the last field is understood; one the system does not
     // know gives the default GUI font.
     NONCLIENTMETRICSA metrics = {};

@@ -457,4 +457,17 @@ HWND FindDialogOf(DWORD processId)
     return search.found;
 }
 
+HWND PressOkOnDialog(DWORD timeoutMs)
+{
+    const DWORD start = GetTickCount();
+    do {
+        if (HWND hBox = FindDialogOf()) {
+            PostMessageA(hBox, WM_COMMAND, IDOK, 0);
+            return hBox;
+        }
+        Sleep(10);
+    } while (GetTickCount() - start < timeoutMs);
+    return NULL;
+}
+
 }  // namespace winharness

@@ -121,5 +121,9 @@ DWORD GdiObjectCount();
 // A visible dialog box (class "#32770") of the process, NULL when none shows;
 // tests of other processes run beside, so boxes of other processes do not count.
 HWND FindDialogOf(DWORD processId = GetCurrentProcessId());
+// Waits up to timeoutMs for a dialog box of this process and presses its OK
+// button; returns the box, NULL when none showed. Run it on a thread of its own
+// while the code under test shows the box.
+HWND PressOkOnDialog(DWORD timeoutMs = 5000);
 
 }  // namespace winharness
