@@ -204,6 +204,46 @@ TEST_F(PlayerFrame, CaptionMessagesReachTheView)
     }
 }
 
+TEST_F(PlayerFrame, SystemMenuCommandsArePostedAsSystemCommands)
+{
+    ASSERT_TRUE(Open());
+    winharness::PumpPending();
+    const struct { WPARAM command; bool posted; } cases[] = {
+        {SC_SIZE, true},  {SC_MOVE, true},     {SC_MINIMIZE, true},  {SC_MAXIMIZE, true},
+        {SC_CLOSE, true}, {SC_RESTORE, true},  {SC_KEYMENU, false},  {SC_TASKLIST, false},
+    };
+    for (const auto& c : cases) {
+        Frame()->SendMessage(WM_COMMAND, c.command, 0x1234);
+        // Taken off the queue, not run: a move or size would wait for the mouse.
+        MSG msg;
+        const bool posted = PeekMessageA(&msg, Frame()->m_hWnd, WM_SYSCOMMAND, WM_SYSCOMMAND, PM_REMOVE);
+        EXPECT_EQ(posted, c.posted) << std::hex << c.command;
+        if (posted) {
+            EXPECT_EQ(msg.wParam, c.command);
+            EXPECT_EQ(msg.lParam, 0x1234);
+        }
+    }
+}
+
+TEST_F(PlayerFrame, AMoveEnablesTheSystemMenuAgain)
+{
+    ASSERT_TRUE(Open());
+    HMENU hSystem = GetSystemMenu(Frame()->m_hWnd, FALSE);
+    ASSERT_TRUE(hSystem);
+    const UINT commands[] = {SC_RESTORE, SC_MOVE, SC_SIZE, SC_MAXIMIZE, SC_MINIMIZE, SC_CLOSE};
+    for (bool iconic : {false, true}) {
+        if (iconic)
+            Frame()->ShowWindow(SW_MINIMIZE);
+        for (UINT id : commands)
+            EnableMenuItem(hSystem, id, MF_BYCOMMAND | MF_GRAYED);
+        SetMenuDefaultItem(hSystem, (UINT)-1, FALSE);
+        Frame()->SetWindowPos(NULL, 30, 30, 500, 400, SWP_NOZORDER | SWP_NOACTIVATE);
+        for (UINT id : commands)
+            EXPECT_EQ((GetMenuState(hSystem, id, MF_BYCOMMAND) & MF_GRAYED) == 0, !iconic) << iconic << " " << id;
+        EXPECT_EQ(GetMenuDefaultItem(hSystem, FALSE, 0), iconic ? (UINT)-1 : SC_CLOSE) << iconic;
+    }
+}
+
 TEST_F(PlayerFrame, CaptionIsAttachedAndTheFontsComeFromTheSystem)
 {
     ASSERT_TRUE(Open());
