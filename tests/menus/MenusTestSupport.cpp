@@ -77,6 +77,7 @@ void MenuFrame::TearDown()
 {
     if (m_bParent)
         return;
+    EXPECT_EQ(MenuInformationDepth, 0) << "a build left its depth behind";
     if (theApp.m_pMainWnd)
         theApp.m_pMainWnd->DestroyWindow();
     theApp.m_pMainWnd = NULL;
@@ -158,23 +159,14 @@ int CountNear(const winharness::Pixels& pixels, RECT rect, COLORREF color)
     return n;
 }
 
-void WhileOpen(CMainFrame* pFrame, HMENU hMenu, const std::function<void()>& whileOpen)
+void WhileOpen(const std::function<void()>& open, const std::function<void()>& whileOpen)
 {
     s_whileOpen = whileOpen;
     s_ran = false;
     const UINT_PTR nTimer = ::SetTimer(NULL, 0, 300, OnMenuOpen);
-    if (hMenu) {
-        CRect window;
-        pFrame->GetWindowRect(&window);
-        ::TrackPopupMenu(hMenu, TPM_RIGHTBUTTON, window.left + 40, window.top + 60, 0, pFrame->m_hWnd, NULL);
-    } else {
-        // A press on the menu bar's first item opens its popup.
-        RECT item;
-        ::GetMenuItemRect(pFrame->m_hWnd, ::GetMenu(pFrame->m_hWnd), 0, &item);
-        pFrame->SendMessage(WM_NCLBUTTONDOWN, HTMENU, MAKELPARAM((item.left + item.right) / 2, (item.top + item.bottom) / 2));
-    }
+    open();
     ::KillTimer(NULL, nTimer);
-    EXPECT_TRUE(s_ran) << "the menu did not stay open";
+    EXPECT_TRUE(s_ran) << "no menu stayed open";
     s_whileOpen = nullptr;
 }
 

@@ -66,9 +66,8 @@ winharness::Pixels BitmapPicture(UINT nBitmapId);
 // Pixels of the rectangle within 3 of the colour.
 int CountNear(const winharness::Pixels& pixels, RECT rect, COLORREF color);
 
-// Tracks hMenu with the frame as owner; while it is open, whileOpen runs once
-// (from a timer), then the menu is closed. For the frame's own menu bar, pass NULL:
-// its first popup is opened from the keyboard.
-void WhileOpen(CMainFrame* pFrame, HMENU hMenu, const std::function<void()>& whileOpen);
+// open() opens a menu and returns when it has closed; while it is open,
+// whileOpen runs once (from a timer), then the menu is closed.
+void WhileOpen(const std::function<void()>& open, const std::function<void()>& whileOpen);
 
 } // namespace menutest
