@@ -31,6 +31,9 @@ BEGIN_MESSAGE_MAP(CCorvanePlayerView, CFormView)
     ON_MESSAGE(WM_PLAYER_FORWARD, OnCaptionForward)
     ON_COMMAND(IDC_RECENT_PREVIOUS, OnRecentPrevious)
     ON_COMMAND(IDC_RECENT_NEXT, OnRecentNext)
+    ON_COMMAND(ID_FILE_PRINT, CView::OnFilePrint)
+    ON_COMMAND(ID_FILE_PRINT_DIRECT, CView::OnFilePrint)
+    ON_COMMAND(ID_FILE_PRINT_PREVIEW, CView::OnFilePrintPreview)
     ON_NOTIFY(NM_CUSTOMDRAW, IDC_POSITION, OnCustomDrawPosition)
 END_MESSAGE_MAP()
 
@@ -184,7 +187,9 @@ void CCorvanePlayerView::SetupButtonBitmaps()
 void CCorvanePlayerView::SizeButtonToBitmap(CBitmap* pBitmap, CButton* pButton)
 {
     BITMAP info = {};
-    pBitmap->GetObject(sizeof info, &info);
+    // A picture that failed to load leaves the button as the form made it.
+    if (!pBitmap->GetObject(sizeof info, &info) || info.bmWidth == 0)
+        return;
     CRect rect;
     pButton->GetWindowRect(&rect);
     ScreenToClient(&rect);
@@ -413,6 +418,7 @@ void CCorvanePlayerView::OnCancelInPlace()
 }
 
 // Printed and previewed pages are blank.
+BOOL CCorvanePlayerView::OnPreparePrinting(CPrintInfo* pInfo) { return DoPreparePrinting(pInfo); }
 void CCorvanePlayerView::OnBeginPrinting(CDC*, CPrintInfo*) {}
 void CCorvanePlayerView::OnPrint(CDC*, CPrintInfo*) {}
 void CCorvanePlayerView::OnEndPrinting(CDC*, CPrintInfo*) {}

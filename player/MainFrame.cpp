@@ -165,7 +165,7 @@ void CMainFrame::FillDeviceList()
         MIDIOUTCAPSA caps = {};
         std::string entry;
         if (midiOutGetDevCapsA(id, &caps, sizeof caps) == MMSYSERR_NOERROR) {
-            entry = caps.szPname;
+            entry.assign(caps.szPname, strnlen(caps.szPname, sizeof caps.szPname));
             entry += suffixes[caps.wTechnology <= MOD_MAPPER ? caps.wTechnology : 0];
         } else {
             // Keeps its position, so entry k stays device id k - 1.

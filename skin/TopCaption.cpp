@@ -25,6 +25,15 @@ LRESULT CTopCaption::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_NCLBUTTONDOWN:
         OnNcLButtonDown(point);
         return 0;
+    case WM_NCLBUTTONDBLCLK:
+        // The second press of a quick double press on the icon or a button is
+        // a press like the first; elsewhere on the caption it maximises or
+        // restores as usual.
+        if (IsOnIconOrButton(point)) {
+            OnNcLButtonDown(point);
+            return 0;
+        }
+        return CCaptionPainter::WindowProc(message, wParam, lParam);
     case WM_NCRBUTTONDOWN:
         OnNcRButtonDown(point);
         return 0;
@@ -112,6 +121,15 @@ void CTopCaption::ReleaseButton(CCaptionButton* pButton)
     Repaint();
 }
 
+BOOL CTopCaption::IsOnIconOrButton(CPoint point)
+{
+    if (HitTestScreen(point, m_btnIcon.m_rect))
+        return TRUE;
+    CPoint client = point;
+    m_pWndHooked->ScreenToClient(&client);
+    return FindButton(client) != NULL;
+}
+
 void CTopCaption::OnNcLButtonDown(CPoint point)
 {
     CWnd* pFrame = m_pWndHooked;
@@ -141,8 +159,11 @@ void CTopCaption::OnNcLButtonDown(CPoint point)
         PressButton(pButton, client);
         return;
     }
+    // The move, size or menu loop may end with the frame destroyed.
+    const HWND hFrame = pFrame->m_hWnd;
     Default();
-    UpdateButtonStates(client);
+    if (::IsWindow(hFrame))
+        UpdateButtonStates(client);
 }
 
 void CTopCaption::OnNcRButtonDown(CPoint point)

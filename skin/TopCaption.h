@@ -59,6 +59,7 @@ protected:
     void OnLButtonUp(CPoint point);
     void OnSysColorChange();
 
+    BOOL IsOnIconOrButton(CPoint point); // a screen point
     BOOL HitTestScreen(CPoint point, const RECT& rect);
     BOOL HitTestClient(CPoint point, const RECT& rect);
     // The first drawn button at a client point in the search order, or NULL.

@@ -96,6 +96,38 @@ TEST(CaptionButtons, AReleaseOffEveryButtonSendsNothing)
     EXPECT_NE(::GetCapture(), frame.m_hWnd);
 }
 
+TEST(CaptionButtons, AQuickDoublePressOnAButtonIsTwoPressesAndNoMaximise)
+{
+    TestFrame frame;
+    ShowActive(frame);
+    CTopCaption& c = frame.m_caption;
+    frame.m_log.clear();
+    PressAt(frame, c.m_btnForward);
+    frame.SendMessage(WM_LBUTTONUP, 0, Lp(frame.CenterClient(c.m_btnForward)));
+    frame.SendMessage(WM_NCLBUTTONDBLCLK, HTCAPTION, Lp(frame.CenterScreen(c.m_btnForward)));
+    EXPECT_EQ(::GetCapture(), frame.m_hWnd);
+    frame.SendMessage(WM_LBUTTONUP, 0, Lp(frame.CenterClient(c.m_btnForward)));
+    EXPECT_EQ(frame.Count(WM_PLAYER_FORWARD), 2u);
+    EXPECT_EQ(frame.Count(WM_NCLBUTTONDBLCLK), 0u);
+    EXPECT_EQ(frame.Count(WM_SYSCOMMAND), 0u);
+    EXPECT_FALSE(frame.IsZoomed());
+}
+
+TEST(CaptionButtons, ADoublePressOnTheTitleReachesTheFrame)
+{
+    TestFrame frame;
+    ShowActive(frame);
+    CRect window;
+    frame.GetWindowRect(&window);
+    const CRect cap = frame.Caption();
+    const CPoint p(window.left + cap.left + cap.Width() / 3, window.top + cap.top + cap.Height() / 2);
+    frame.m_log.clear();
+    frame.SendMessage(WM_NCLBUTTONDBLCLK, HTCAPTION, Lp(p));
+    EXPECT_EQ(frame.Count(WM_NCLBUTTONDBLCLK), 1u);
+    EXPECT_EQ(PlayerMessages(frame), 0u);
+    EXPECT_NE(::GetCapture(), frame.m_hWnd);
+}
+
 TEST(CaptionButtons, APressOnTheTitleTakesNoCapture)
 {
     TestFrame frame;

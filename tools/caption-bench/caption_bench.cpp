@@ -18,7 +18,7 @@ namespace {
 
 CWinApp g_app;
 
-class BenchFrame : public CWnd
+class BenchFrame : public CFrameWnd
 {
 public:
     explicit BenchFrame(bool bPainter)
@@ -46,7 +46,7 @@ public:
         }
         if (message == WM_CAPTIONPREPAINT)
             return 0;
-        return CWnd::WindowProc(message, wParam, lParam);
+        return CFrameWnd::WindowProc(message, wParam, lParam);
     }
     CTopCaption m_caption;
 };
