@@ -1,8 +1,9 @@
 #!/bin/bash
 # Set-up, build and tests on a Debian 12 machine.
 #   ./build.sh test          install what is missing, build x86_64 and i686, run all tests (x86_64, under Wine)
-#   ./build.sh play [file]   install, build x86_64 and play a .mid file
+#   ./build.sh play [file]   install, build x86_64 and play a .mid file in the player
 #   ./build.sh build         build both targets only
+#   ./build.sh screenshots   build x86_64 and make the README's pictures of the player (docs/)
 set -u
 ROOT="$(cd "$(dirname "$0")" && pwd)"
 BUILD="$ROOT/build"
@@ -53,6 +54,10 @@ play)
     install_packages
     configure_and_build x86_64
     exec "$ROOT/tools/play.sh" "$BUILD/x86_64" "$@" ;;
+screenshots)
+    install_packages
+    configure_and_build x86_64
+    exec "$ROOT/tools/player-shots/make-screenshots.sh" "$BUILD/x86_64" "$ROOT/docs" ;;
 *)
-    echo "usage: $0 test | build | play [file.mid]" >&2; exit 2 ;;
+    echo "usage: $0 test | build | play [file.mid] | screenshots" >&2; exit 2 ;;
 esac

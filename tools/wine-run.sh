@@ -6,7 +6,8 @@
 #   wine-run.sh --build-dir DIR --stop                  stop the Xvfb and wineserver of the tree
 # One prefix per build tree (DIR/wine/prefix), made once with wineboot and reused.
 # With CORVANE_PREFIX=play a second prefix (DIR/wine-play) keeps Wine's own audio
-# drivers, for playing on the machine's real MIDI devices.
+# drivers, for playing on the machine's real MIDI devices. With CORVANE_DISPLAY
+# set, programs show on that display (the user's) instead of the tree's Xvfb.
 set -u
 [ "${1:-}" = "--build-dir" ] || { echo "usage: $0 --build-dir DIR (program args... | --start | --stop)" >&2; exit 2; }
 STATE="$(cd "$2" && pwd)/wine${CORVANE_PREFIX:+-$CORVANE_PREFIX}"
@@ -42,8 +43,12 @@ ensure_up() {
     [ -x "$WINE64" ] || die "$WINE64 not found (apt-get install wine wine64)"
     exec 9>"$STATE/lock"
     flock 9
-    xvfb_alive || start_xvfb
-    export DISPLAY=":$(tr -d '\n' <"$STATE/display")"
+    if [ -n "${CORVANE_DISPLAY:-}" ]; then
+        export DISPLAY="$CORVANE_DISPLAY"
+    else
+        xvfb_alive || start_xvfb
+        export DISPLAY=":$(tr -d '\n' <"$STATE/display")"
+    fi
     if [ ! -f "$STATE/prefix-ready" ]; then
         rm -rf "$WINEPREFIX"
         "$WINE64" wineboot -i </dev/null >"$STATE/wineboot.log" 2>&1 || die "wineboot failed (see $STATE/wineboot.log)"

@@ -44,6 +44,7 @@ BOOL CALLBACK FindMainProc(HWND hwnd, LPARAM lParam)
 struct DialogSearch
 {
     DWORD pid;
+    HWND except;
     HWND found;
 };
 
@@ -54,7 +55,7 @@ BOOL CALLBACK FindDialogProc(HWND hwnd, LPARAM lParam)
     GetClassNameA(hwnd, name, sizeof name);
     DWORD pid = 0;
     GetWindowThreadProcessId(hwnd, &pid);
-    if (pid == search->pid && IsWindowVisible(hwnd) && strcmp(name, "#32770") == 0) {
+    if (pid == search->pid && hwnd != search->except && IsWindowVisible(hwnd) && strcmp(name, "#32770") == 0) {
         search->found = hwnd;
         return FALSE;
     }
@@ -132,6 +133,27 @@ std::string Describe(const std::vector<DeviceEvent>& log)
     return out.str();
 }
 
+std::string HandleText(HWND hwnd)
+{
+    char text[32];
+    snprintf(text, sizeof text, "%llx", (unsigned long long)(UINT_PTR)hwnd);
+    return text;
+}
+
+static BOOL CALLBACK CountMainProc(HWND hwnd, LPARAM lParam)
+{
+    if (IsWindowVisible(hwnd) && IsMainFrameClass(hwnd))
+        ++*(int*)lParam;
+    return TRUE;
+}
+
+int CountPlayerWindows()
+{
+    int count = 0;
+    EnumWindows(CountMainProc, (LPARAM)&count);
+    return count;
+}
+
 std::string ProgramDir()
 {
     char path[MAX_PATH];
@@ -183,10 +205,14 @@ Player::~Player()
 
 bool Player::Launch(const std::string& args, const std::string& cwd)
 {
-    std::string command = "\"" + ProgramDir() + "CorvanePlayer.exe\"" + (args.empty() ? "" : " " + args);
+    return LaunchCommandLine("\"" + ProgramDir() + "CorvanePlayer.exe\"" + (args.empty() ? "" : " " + args), cwd);
+}
+
+bool Player::LaunchCommandLine(std::string commandLine, const std::string& cwd)
+{
     STARTUPINFOA si = {};
     si.cb = sizeof si;
-    return CreateProcessA(NULL, &command[0], NULL, NULL, FALSE, 0, NULL, cwd.empty() ? NULL : cwd.c_str(), &si,
+    return CreateProcessA(NULL, &commandLine[0], NULL, NULL, FALSE, 0, NULL, cwd.empty() ? NULL : cwd.c_str(), &si,
                           &m_pi) != FALSE;
 }
 
@@ -284,9 +310,9 @@ std::vector<DeviceEvent> Player::KeptLog() const
     return ParseLog(text.str());
 }
 
-HWND Player::Dialog() const
+HWND Player::Dialog(HWND except) const
 {
-    DialogSearch search = {m_pi.dwProcessId, NULL};
+    DialogSearch search = {m_pi.dwProcessId, except, NULL};
     EnumWindows(FindDialogProc, (LPARAM)&search);
     return search.found;
 }

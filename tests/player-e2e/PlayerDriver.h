@@ -27,6 +27,10 @@ size_t CountKind(const std::vector<DeviceEvent>& log, const char* kind);
 // Short messages whose status is a note-on with a velocity.
 size_t CountNoteOns(const std::vector<DeviceEvent>& log);
 std::string Describe(const std::vector<DeviceEvent>& log);
+// A window handle as the hook's requests write it.
+std::string HandleText(HWND hwnd);
+// Visible main windows of every running player.
+int CountPlayerWindows();
 
 // Folders with a trailing backslash.
 std::string ProgramDir();
@@ -48,6 +52,8 @@ public:
     bool Start(const std::string& args, const std::string& cwd = "");
     // Starts the program without waiting for a window.
     bool Launch(const std::string& args, const std::string& cwd = "");
+    // Starts a whole command line (a shell verb's command, say).
+    bool LaunchCommandLine(std::string commandLine, const std::string& cwd = "");
     // The visible main window of the process, or NULL.
     HWND FindMain() const;
     bool WaitForMain(DWORD timeoutMs = 20000);
@@ -74,8 +80,9 @@ public:
     void Keep();
     std::vector<DeviceEvent> KeptLog() const;
 
-    // A visible dialog box of the process (message box, file dialog, About), or NULL.
-    HWND Dialog() const;
+    // A visible dialog box of the process (message box, file dialog, About) other
+    // than except, or NULL.
+    HWND Dialog(HWND except = NULL) const;
     HWND WaitForDialog(DWORD timeoutMs = 10000) const;
     // The message text of a message box.
     static std::string MessageText(HWND box);

@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <shellapi.h>
+
+#include <algorithm>
 #include <fstream>
 #include <memory>
 
@@ -21,7 +24,9 @@ const char kAppKey[] = "Software\\Quistral Software\\Corvane Player - Program\\C
 // View boxes and commands.
 const int kFileBox = 1001, kElapsedBox = 1012, kTotalBox = 1018, kStateBox = 1019;
 const int kPlay = 1011, kStop = 1013, kPause = 1015, kBackward = 1022, kForward = 1023;
-const UINT kRecentFile1 = 32783;
+const int kPosition = 1020, kSpeed = 1021, kChannels = 1055;
+const UINT kRecentFile1 = 32783, kPlayAndLoop = 32799, kPlayRecentList = 32800, kFileOpen = 57601,
+           kAppAbout = 57664, kHelpAbout = 32782;
 const UINT kPlayerBackward = WM_USER + 102, kPlayerPlay = WM_USER + 103, kPlayerPause = WM_USER + 104,
            kPlayerStop = WM_USER + 105, kPlayerForward = WM_USER + 106;
 
@@ -31,7 +36,7 @@ Bytes Piece(int quarters)
     Bytes events = Cat({Tempo(0, 500000), Bytes{0, 0xC0, 0}});
     for (int i = 0; i < quarters; i++)
         events = Cat({events, NoteOn(0, 0, 60, 100), NoteOff(96, 0, 60, 0)});
-    return SmfImage(96, {Cat({events, EndOfTrack(0)})});
+    return SmfImage(96, {Cat({events, EndOfTrack(48)})}); // a quarter of a second of silence at the end
 }
 
 void WriteBytes(const std::string& path, const Bytes& bytes)
@@ -74,6 +79,30 @@ testing::AssertionResult SilencedAndClosed(const std::vector<DeviceEvent>& log)
                                                    << ":\n" << Describe(log);
         }
     return testing::AssertionSuccess();
+}
+
+DWORD ProfileInt(const char* section, const char* value, DWORD missing = 0xFFFFFFFF)
+{
+    DWORD number = 0, size = sizeof number;
+    std::string key = std::string(kAppKey) + "\\" + section;
+    if (RegGetValueA(HKEY_CURRENT_USER, key.c_str(), value, RRF_RT_REG_DWORD, NULL, &number, &size) != ERROR_SUCCESS)
+        return missing;
+    return number;
+}
+
+void SetProfileInt(const char* section, const char* value, DWORD number)
+{
+    std::string key = std::string(kAppKey) + "\\" + section;
+    ASSERT_EQ(ERROR_SUCCESS, RegSetKeyValueA(HKEY_CURRENT_USER, key.c_str(), value, REG_DWORD, &number, sizeof number));
+}
+
+std::string RegDefault(const std::string& path)
+{
+    char text[2048] = "";
+    DWORD size = sizeof text;
+    if (RegGetValueA(HKEY_CLASSES_ROOT, path.c_str(), NULL, RRF_RT_REG_SZ, NULL, text, &size) != ERROR_SUCCESS)
+        return "<missing>";
+    return text;
 }
 
 std::string ProfileString(const char* section, const char* value)
@@ -400,16 +429,310 @@ INSTANTIATE_TEST_SUITE_P(Inputs, PlayerBadFile,
                                          BadFileCase{"NotMidi", Bytes{'R', 'I', 'F', 'F', 0, 0, 0, 0}, false}),
                          [](const testing::TestParamInfo<BadFileCase>& info) { return info.param.name; });
 
-TEST_F(PlayerE2e, AnArgumentThatCannotBeOpenedIsReportedAndTheProgramEndsWithoutAWindow)
+// Arguments the framework cannot open as a document.
+struct UnopenableCase
 {
-    ASSERT_TRUE(P().Launch(Quoted(m_dir + "\\not there.mid")));
+    const char* name;
+    enum { Missing, Directory, Long } input;
+};
+void PrintTo(const UnopenableCase& c, std::ostream* out) { *out << c.name; }
+
+class PlayerUnopenable : public PlayerE2e, public testing::WithParamInterface<UnopenableCase>
+{
+};
+
+TEST_P(PlayerUnopenable, IsReportedAndTheProgramEndsWithoutAWindow)
+{
+    std::string input = GetParam().input == UnopenableCase::Missing     ? m_dir + "\\not there.mid"
+                        : GetParam().input == UnopenableCase::Directory ? m_dir
+                                                                        : m_dir + "\\" + std::string(2000, 'x') + ".mid";
+    ASSERT_TRUE(P().Launch(Quoted(input)));
     HWND box = P().WaitForDialog();
     ASSERT_NE(nullptr, box) << "no message box";
     EXPECT_NE("", Player::MessageText(box));
     EXPECT_EQ(nullptr, P().FindMain());
     PostMessageA(box, WM_COMMAND, IDOK, 0);
-    EXPECT_NE((DWORD)STILL_ACTIVE, P().Wait(10000));
+    EXPECT_EQ(0u, P().Wait(10000));
     EXPECT_EQ(nullptr, P().FindMain());
 }
+
+INSTANTIATE_TEST_SUITE_P(Arguments, PlayerUnopenable,
+                         testing::Values(UnopenableCase{"MissingFile", UnopenableCase::Missing},
+                                         UnopenableCase{"Directory", UnopenableCase::Directory},
+                                         UnopenableCase{"PathOf2000Characters", UnopenableCase::Long}),
+                         [](const testing::TestParamInfo<UnopenableCase>& info) { return info.param.name; });
+
+// File > Open: the framework's dialog filled in and confirmed.
+struct OpenCase
+{
+    const char* name;
+    enum { Existing, Directory, Missing } input;
+    bool reported; // a message box over the dialog tells the user
+};
+void PrintTo(const OpenCase& c, std::ostream* out) { *out << c.name; }
+
+class PlayerFileOpen : public PlayerE2e, public testing::WithParamInterface<OpenCase>
+{
+};
+
+TEST_P(PlayerFileOpen, TheDialogOpensTheFileOrTheErrorIsDismissedAndThePlayerGoesOn)
+{
+    std::string input;
+    switch (GetParam().input) {
+    case OpenCase::Existing: input = m_long; break;
+    case OpenCase::Directory: input = m_dir; break;
+    case OpenCase::Missing: input = m_dir + "\\missing.mid"; break;
+    }
+    ASSERT_TRUE(P().Start(""));
+    P().Command(kFileOpen);
+    HWND dialog = P().WaitForDialog();
+    ASSERT_NE(nullptr, dialog) << "no open dialog";
+    // The file name box of the dialog (a combo box with its edit).
+    HWND name = GetDlgItem(dialog, 0x47C);
+    ASSERT_NE(nullptr, name);
+    SendMessageA(name, WM_SETTEXT, 0, (LPARAM)input.c_str());
+    PostMessageA(dialog, WM_COMMAND, IDOK, 0);
+    if (GetParam().input == OpenCase::Existing) {
+        EXPECT_TRUE(WaitUntil([&] { return P().Box(kFileBox) == m_long; })) << P().Box(kFileBox);
+        EXPECT_TRUE(WaitForNotes(1));
+    } else {
+        // The dialog's answer first: a message box over it, or the dialog stays.
+        HWND box = NULL;
+        WaitUntil([&] { return (box = P().Dialog(dialog)) != NULL; }, 3000);
+        EXPECT_EQ(GetParam().reported, box != NULL) << (box ? Player::MessageText(box) : "");
+        if (box) {
+            printf("%s\n", Player::MessageText(box).c_str());
+            PostMessageA(box, WM_COMMAND, IDCANCEL, 0);
+            EXPECT_TRUE(WaitUntil([&] { return !IsWindow(box); }));
+        }
+        EXPECT_TRUE(IsWindowVisible(dialog));
+        PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+        EXPECT_TRUE(WaitUntil([&] { return !IsWindow(dialog); }));
+        EXPECT_EQ("No File", P().Box(kFileBox));
+        EXPECT_EQ(0u, CountKind(P().Log(), "OutOpen"));
+    }
+    EXPECT_EQ(nullptr, P().Dialog());
+    EXPECT_EQ(0u, P().Close());
+}
+
+INSTANTIATE_TEST_SUITE_P(Inputs, PlayerFileOpen,
+                         testing::Values(OpenCase{"ExistingFile", OpenCase::Existing, false},
+                                         OpenCase{"Directory", OpenCase::Directory, false},
+                                         OpenCase{"MissingFile", OpenCase::Missing, true}),
+                         [](const testing::TestParamInfo<OpenCase>& info) { return info.param.name; });
+
+TEST_F(PlayerE2e, TheShellVerbWrittenAtStartPlaysTheFileInANewProcess)
+{
+    ASSERT_TRUE(P().Start(""));
+    std::string type = RegDefault(".mid");
+    ASSERT_EQ("CorvanePlayer.Document", type);
+    EXPECT_EQ("Play using Corv&anePlayer", RegDefault(type + "\\shell\\corvplay"));
+    std::string command = RegDefault(type + "\\shell\\corvplay\\command");
+    EXPECT_EQ("\"" + ProgramDir() + "CorvanePlayer.exe\" \"%1\"", command);
+    size_t arg = command.find("%1");
+    ASSERT_NE(std::string::npos, arg);
+    command.replace(arg, 2, m_long);
+
+    Player second;
+    ASSERT_TRUE(second.LaunchCommandLine(command));
+    ASSERT_TRUE(second.WaitForMain());
+    EXPECT_NE(P().ProcessId(), second.ProcessId());
+    EXPECT_EQ(m_long, second.Box(kFileBox));
+    EXPECT_TRUE(WaitUntil([&] { return CountNoteOns(second.Log()) >= 1; }));
+    EXPECT_EQ(0u, second.Close());
+    EXPECT_EQ(0u, P().Close());
+}
+
+TEST_F(PlayerE2e, ShellOpenWhileThePlayerRunsPlaysInThatProcess)
+{
+    ASSERT_TRUE(P().Start(""));
+    SHELLEXECUTEINFOA info = {};
+    info.cbSize = sizeof info;
+    info.fMask = SEE_MASK_FLAG_DDEWAIT | SEE_MASK_FLAG_NO_UI;
+    info.lpVerb = "open";
+    info.lpFile = m_long.c_str();
+    info.nShow = SW_SHOWNORMAL;
+    ASSERT_TRUE(ShellExecuteExA(&info)) << GetLastError();
+    EXPECT_TRUE(WaitUntil([&] { return P().Box(kFileBox) == m_long; })) << P().Box(kFileBox);
+    EXPECT_TRUE(WaitForNotes(1));
+    EXPECT_EQ(1, CountPlayerWindows());
+    EXPECT_EQ(0u, P().Close());
+}
+
+TEST_F(PlayerE2e, TheFirstDroppedFilePlays)
+{
+    std::string other = File("other.mid", Piece(8));
+    ASSERT_TRUE(P().Start(""));
+    EXPECT_EQ("posted", P().Ask("drop\t" + HandleText(P().Main()) + "\t" + m_long + "\t" + other));
+    EXPECT_TRUE(WaitUntil([&] { return P().Box(kFileBox) == m_long; })) << P().Box(kFileBox);
+    EXPECT_TRUE(WaitForNotes(1));
+    EXPECT_EQ(0u, P().Close());
+    EXPECT_EQ(m_long, ProfileString("Recent File List", "File1"));
+}
+
+TEST_F(PlayerE2e, ReleasingThePositionSliderSeeksToItsSecond)
+{
+    ASSERT_TRUE(P().Start(Quoted(m_long)));
+    ASSERT_TRUE(WaitForState("Playing"));
+    EXPECT_EQ("00:03:00", P().Box(kTotalBox));
+    EXPECT_EQ("90", P().Ask("release\t" + HandleText(P().Control(kPosition)) + "\t90"));
+    EXPECT_TRUE(WaitUntil([&] { return Elapsed() >= 90 && Elapsed() < 95; })) << P().Box(kElapsedBox);
+    EXPECT_EQ(0u, P().Close());
+}
+
+// Milliseconds between the note-ons of a log, the median.
+DWORD MedianNoteSpacing(const std::vector<DeviceEvent>& log, size_t from)
+{
+    std::vector<DWORD> times, gaps;
+    for (size_t i = from; i < log.size(); i++)
+        if (log[i].kind == "OutShort" && (log[i].msg & 0xF0) == 0x90)
+            times.push_back(log[i].ms);
+    for (size_t i = 1; i < times.size(); i++)
+        gaps.push_back(times[i] - times[i - 1]);
+    if (gaps.empty())
+        return 0;
+    std::sort(gaps.begin(), gaps.end());
+    return gaps[gaps.size() / 2];
+}
+
+TEST_F(PlayerE2e, ReleasingTheSpeedSliderAtItsTopHalvesTheSpacingOfTheNotes)
+{
+    ASSERT_TRUE(P().Start(Quoted(m_long)));
+    ASSERT_TRUE(WaitForNotes(4, 8000));
+    DWORD normal = MedianNoteSpacing(P().Log(), 0);
+    size_t from = P().Log().size();
+    EXPECT_EQ("100", P().Ask("release\t" + HandleText(P().Control(kSpeed)) + "\t100"));
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            std::vector<DeviceEvent> log = P().Log();
+            return CountNoteOns(std::vector<DeviceEvent>(log.begin() + (std::ptrdiff_t)from, log.end())) >= 8;
+        },
+        8000));
+    DWORD fast = MedianNoteSpacing(P().Log(), from);
+    EXPECT_NEAR(500.0, normal, 60.0);
+    EXPECT_NEAR(normal / 2.0, fast, 60.0) << Describe(P().Log());
+    EXPECT_EQ(0u, P().Close());
+}
+
+TEST_F(PlayerE2e, TheOptionsToggleTheirProfileValues)
+{
+    ASSERT_TRUE(P().Start(""));
+    struct Option
+    {
+        UINT command;
+        const char* value;
+        DWORD first, second;
+    };
+    for (Option o : {Option{kPlayAndLoop, "Play Loop", 0, 8}, Option{kPlayRecentList, "Play Recent", 8, 0}}) {
+        P().Command(o.command);
+        EXPECT_TRUE(WaitUntil([&] { return ProfileInt("Settings", o.value) == o.first; })) << o.value;
+        P().Command(o.command);
+        EXPECT_TRUE(WaitUntil([&] { return ProfileInt("Settings", o.value) == o.second; })) << o.value;
+    }
+    EXPECT_EQ(0u, P().Close());
+}
+
+TEST_F(PlayerE2e, WithPlayAndLoopAPieceStartsAgainAtItsEnd)
+{
+    std::string piece = File("short.mid", Piece(2)); // a second long
+    ASSERT_TRUE(P().Start(Quoted(piece)));
+    EXPECT_TRUE(WaitForNotes(6, 8000)) << Describe(P().Log());
+    EXPECT_EQ(1u, CountKind(P().Log(), "OutOpen"));
+    EXPECT_EQ(piece, P().Box(kFileBox));
+    EXPECT_EQ(0u, P().Close());
+}
+
+TEST_F(PlayerE2e, WithPlayRecentListTheNextEntryPlaysAndAnEmptyOneEndsTheList)
+{
+    std::string first = File("first.mid", Piece(2)), second = File("second.mid", Piece(2));
+    SetProfileString("Recent File List", "File1", first);
+    SetProfileString("Recent File List", "File2", second);
+    SetProfileInt("Settings", "Play Recent", 8);
+    SetProfileInt("Settings", "Play Loop", 0);
+    ASSERT_TRUE(P().Start(Quoted(first)));
+    EXPECT_TRUE(WaitUntil([&] { return P().Box(kFileBox) == second; }, 8000)) << P().Box(kFileBox);
+    EXPECT_TRUE(WaitUntil([&] { return P().Box(kFileBox) == "No File"; }, 8000)) << P().Box(kFileBox);
+    // The list plays in the view: the document and its title stay the first file's.
+    EXPECT_EQ("first.mid - CorvanePlayer", P().Title());
+    EXPECT_EQ(0u, P().Close());
+}
+
+TEST_F(PlayerE2e, TheDisplayShowsTimesStateAndTheChannels)
+{
+    ASSERT_TRUE(P().Start(Quoted(m_long)));
+    ASSERT_TRUE(WaitForState("Playing"));
+    EXPECT_EQ("00:03:00", P().Box(kTotalBox));
+    EXPECT_TRUE(WaitUntil([&] { return Elapsed() >= 2; })) << P().Box(kElapsedBox);
+    EXPECT_LE(Elapsed(), 6);
+    std::string list = P().Ask("list\t" + HandleText(P().Control(kChannels)));
+    std::vector<std::string> rows;
+    for (size_t at = 0, end; (end = list.find('\n', at)) != std::string::npos; at = end + 1)
+        rows.push_back(list.substr(at, end - at));
+    ASSERT_EQ(16u, rows.size()) << list;
+    EXPECT_EQ("Acoustic Grand Piano", rows[0].substr(rows[0].find('\t') + 1)) << rows[0];
+    for (size_t i = 0; i < rows.size(); i++) {
+        int image = atoi(rows[i].c_str());
+        EXPECT_TRUE(image >= 2 && image <= 10) << i << ": " << rows[i];
+        if (i > 0) {
+            EXPECT_EQ("2\t", rows[i]) << "a silent channel without an instrument";
+        }
+    }
+    EXPECT_EQ(0u, P().Close());
+}
+
+// The About box from both of its commands, closed with OK.
+class PlayerAbout : public PlayerE2e, public testing::WithParamInterface<UINT>
+{
+};
+
+TEST_P(PlayerAbout, ShowsTheBoxAndClosesItWithOk)
+{
+    ASSERT_TRUE(P().Start(""));
+    P().Command(GetParam());
+    HWND box = P().WaitForDialog();
+    ASSERT_NE(nullptr, box);
+    PostMessageA(box, WM_COMMAND, IDOK, 0);
+    EXPECT_TRUE(WaitUntil([&] { return P().Dialog() == NULL; }));
+    EXPECT_EQ("No File", P().Box(kFileBox));
+    EXPECT_EQ(0u, P().Close());
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, PlayerAbout, testing::Values(kAppAbout, kHelpAbout));
+
+// Switches after which there is nothing more to do: the program ends without
+// showing its window.
+struct SwitchCase
+{
+    const char* name;
+    const char* args; // %s: a piece
+};
+void PrintTo(const SwitchCase& c, std::ostream* out) { *out << c.name; }
+
+class PlayerSwitch : public PlayerE2e, public testing::WithParamInterface<SwitchCase>
+{
+};
+
+TEST_P(PlayerSwitch, EndsWithoutAWindowAndWithoutHanging)
+{
+    std::string args = GetParam().args;
+    size_t at = args.find("%s");
+    if (at != std::string::npos)
+        args.replace(at, 2, Quoted(m_long));
+    ASSERT_TRUE(P().Launch(args));
+    DWORD code = STILL_ACTIVE;
+    for (int i = 0; i < 20 && code == STILL_ACTIVE; i++) {
+        if (HWND box = P().Dialog()) // a printing error, say
+            PostMessageA(box, WM_COMMAND, IDCANCEL, 0);
+        EXPECT_EQ(nullptr, P().FindMain());
+        code = P().Wait(1000);
+    }
+    EXPECT_EQ(0u, code);
+}
+
+INSTANTIATE_TEST_SUITE_P(Switches, PlayerSwitch,
+                         testing::Values(SwitchCase{"Regserver", "/Regserver"},
+                                         SwitchCase{"Unregserver", "-Unregserver"},
+                                         SwitchCase{"PrintWithoutPrinter", "/p %s"}),
+                         [](const testing::TestParamInfo<SwitchCase>& info) { return info.param.name; });
 
 } // namespace
