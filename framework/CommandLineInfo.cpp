@@ -93,6 +93,8 @@ BOOL CWinApp::ProcessShellCommand(CCommandLineInfo& rCmdInfo)
         return FALSE;
     case CCommandLineInfo::AppUnregister:
         UnregisterShellFileTypes();
+        if (m_pfnUnregisterServers)
+            m_pfnUnregisterServers();
         return FALSE;
     case CCommandLineInfo::FileNothing:
         break;

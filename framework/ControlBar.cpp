@@ -16,7 +16,8 @@ void CControlBar::InitBar(CWnd* pParentWnd, DWORD dwStyle)
     static UINT s_nNextOrder;
     m_nLayoutOrder = ++s_nNextOrder;
     m_dwStyle = dwStyle & CBRS_ALL;
-    SetOwner(pParentWnd);
+    if (!m_hWndOwner) // an owner set before creation stays
+        SetOwner(pParentWnd);
 }
 
 CSize CControlBar::CalcFixedLayout(BOOL, BOOL)

@@ -9,7 +9,6 @@
 
 IMPLEMENT_DYNAMIC(CDocument, CCmdTarget)
 IMPLEMENT_DYNAMIC(COleDocument, CDocument)
-IMPLEMENT_DYNAMIC(COleServerDoc, COleDocument)
 
 // Conversions through the wide API: the ANSI calls stop at MAX_PATH characters.
 static std::wstring Widen(LPCSTR psz)

@@ -1,7 +1,6 @@
 // CDocument: the data behind the views of one file: its path and title, its
-// views, and the open, save and close steps. COleDocument and COleServerDoc are
-// the bases of documents that are stored in structured storage and served to
-// OLE containers.
+// views, and the open, save and close steps. COleDocument is the base of
+// documents kept in structured storage (the server side is OleServer.h).
 #pragma once
 #include "CmdTarget.h"
 #include "String.h"
@@ -82,10 +81,4 @@ public:
 
 protected:
     BOOL m_bCompoundFile = FALSE;
-};
-
-// A document that OLE containers can embed.
-class COleServerDoc : public COleDocument
-{
-    DECLARE_DYNAMIC(COleServerDoc)
 };

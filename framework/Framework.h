@@ -23,3 +23,6 @@
 #include "DocTemplate.h"
 #include "CriticalSection.h"
 #include "ProcessInit.h"
+#include "Archive.h"
+#include "OleServer.h"
+#include "OleFrame.h"

@@ -78,6 +78,9 @@ public:
     void RegisterShellFileTypes(BOOL bCompat = FALSE);
     void UnregisterShellFileTypes();
     virtual BOOL OnDDECommand(LPSTR lpszCommand); // [open("path")], [print(...)], [printto(...)]
+    // Removes the registration of the application's document servers; set when a
+    // server is connected to a template (OLE programs only).
+    void (*m_pfnUnregisterServers)() = NULL;
     CCommandLineInfo* m_pCmdInfo = NULL; // the print command in progress, for its printer
     BOOL m_bShellOpen = FALSE;
 
