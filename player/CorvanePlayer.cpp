@@ -2,6 +2,7 @@
 #include "CommandLineInfo.h"
 #include "CorvanePlayerDoc.h"
 #include "CorvanePlayerView.h"
+#include "IpFrame.h"
 #include "MainFrame.h"
 #include "QuistralVersion.h"
 #include "Resource.h"
@@ -16,6 +17,9 @@ BEGIN_MESSAGE_MAP(CCorvanePlayerApp, CWinApp)
     ON_COMMAND(ID_FILE_PRINT_SETUP, CWinApp::OnFilePrintSetup)
 END_MESSAGE_MAP()
 
+// {21C807A3-6AF7-11D3-814A-444553540000}
+const CLSID CLSID_CorvanePlayerDocument = {0x21C807A3, 0x6AF7, 0x11D3, {0x81, 0x4A, 0x44, 0x45, 0x53, 0x54, 0x00, 0x00}};
+
 CCorvanePlayerApp::CCorvanePlayerApp() = default;
 
 BOOL CCorvanePlayerApp::InitInstance()
@@ -25,6 +29,10 @@ BOOL CCorvanePlayerApp::InitInstance()
 
     if (!AfxSocketInit()) {
         AfxMessageBox(IDP_SOCKETS_INIT_FAILED);
+        return FALSE;
+    }
+    if (!AfxOleInit()) {
+        AfxMessageBox(IDP_OLE_INIT_FAILED);
         return FALSE;
     }
     AfxEnableControlContainer();
@@ -39,7 +47,10 @@ BOOL CCorvanePlayerApp::InitInstance()
 
     CSingleDocTemplate* pDocTemplate = new CSingleDocTemplate(
         IDR_MAINFRAME, RUNTIME_CLASS(CCorvanePlayerDoc), RUNTIME_CLASS(CMainFrame), RUNTIME_CLASS(CCorvanePlayerView));
+    pDocTemplate->SetServerInfo(IDR_SRVR_EMBEDDED, IDR_SRVR_INPLACE, RUNTIME_CLASS(CInPlaceFrame));
     AddDocTemplate(pDocTemplate);
+    // One object a process: a second container starts a second player.
+    m_server.ConnectTemplate(CLSID_CorvanePlayerDocument, pDocTemplate, TRUE);
 
     // The shell opens files in a running player through DDE; the file type is
     // registered again on every start.
@@ -48,6 +59,13 @@ BOOL CCorvanePlayerApp::InitInstance()
 
     CCommandLineInfo cmdInfo;
     ParseCommandLine(cmdInfo);
+    if (cmdInfo.m_bRunEmbedded || cmdInfo.m_bRunAutomated) {
+        // Started by OLE: no window until a container asks; the program ends
+        // with its last object.
+        COleTemplateServer::RegisterAll();
+        return TRUE;
+    }
+    m_server.UpdateRegistry(OAT_DOC_OBJECT_SERVER);
     // A command with nothing more to do (registration, printing, a file that
     // does not open) ends the program; so does one that made no window.
     if (!ProcessShellCommand(cmdInfo) || !m_pMainWnd)

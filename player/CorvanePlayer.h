@@ -4,6 +4,9 @@
 #include "Framework.h"
 #include "PlayerProfile.h"
 
+// The class id of the player's document as a server.
+extern const CLSID CLSID_CorvanePlayerDocument;
+
 class CCorvanePlayerApp : public CWinApp
 {
 public:
@@ -20,6 +23,8 @@ public:
 
     // Full paths, entry 0 the newest; an entry without a path is empty.
     CString m_recentFiles[PLAYER_RECENT_FILES];
+    // The class factory of the document template, for containers.
+    COleTemplateServer m_server;
 
 protected:
     afx_msg void OnAbout(); // the About box of QuistralVersion.dll

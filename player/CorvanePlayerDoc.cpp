@@ -1,5 +1,6 @@
 #include "CorvanePlayerDoc.h"
 #include "CorvanePlayer.h"
+#include "SrvrItem.h"
 
 IMPLEMENT_DYNCREATE(CCorvanePlayerDoc, COleServerDoc)
 
@@ -42,4 +43,11 @@ BOOL CCorvanePlayerDoc::OnOpenDocument(LPCSTR lpszPathName)
     if (strName != pApp->m_recentFiles[0])
         pApp->AddToRecentList(strName);
     return TRUE;
+}
+
+COleServerItem* CCorvanePlayerDoc::OnGetEmbeddedItem() { return new CCorvanePlayerSrvrItem(this); }
+
+CDocObjectServer* CCorvanePlayerDoc::GetDocObjectServer(LPOLEDOCUMENTSITE pDocSite)
+{
+    return new CDocObjectServer(this, pDocSite);
 }

@@ -14,6 +14,10 @@ public:
     // The base open, then the folder to the profile and as current directory and
     // the file's long name to the recent list; FALSE only when the base open fails.
     BOOL OnOpenDocument(LPCSTR lpszPathName) override;
+    // A new item for a container (deleted by the framework).
+    COleServerItem* OnGetEmbeddedItem() override;
+    // A new view of the document for a DocObject container's site.
+    CDocObjectServer* GetDocObjectServer(LPOLEDOCUMENTSITE pDocSite) override;
 
 protected:
     DECLARE_MESSAGE_MAP()

@@ -414,7 +414,8 @@ LRESULT CCorvanePlayerView::OnCaptionForward(WPARAM, LPARAM)
 
 void CCorvanePlayerView::OnCancelInPlace()
 {
-    // Leaving in-place activation belongs to the document server.
+    if (COleServerDoc* pDoc = dynamic_cast<COleServerDoc*>(GetDocument()))
+        pDoc->OnDeactivateUI(FALSE);
 }
 
 // Printed and previewed pages are blank.

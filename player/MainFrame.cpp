@@ -5,6 +5,7 @@
 #include <string>
 
 #include "CorvanePlayer.h"
+#include "DeviceList.h"
 #include "TopCaption.h"
 #include "PlayerProfile.h"
 #include "Resource.h"
@@ -155,31 +156,12 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpCreateStruct)
 
 void CMainFrame::FillDeviceList()
 {
-    HWND hList = ::GetDlgItem(m_wndDeviceBar.m_hWnd, IDC_DEVICE_COMBO);
-    ::SendMessageA(hList, CB_RESETCONTENT, 0, 0);
-    ::SendMessageA(hList, CB_ADDSTRING, 0, (LPARAM) "No Output Device Selected");
-    for (UINT id = 0; id < midiOutGetNumDevs(); ++id) {
-        static const char* const suffixes[] = {" (Unknown)", " (MIDI hardware port)", " (Synthesizer)",
-                                               " (Square Wave synthesizer)", " (FM synthesizer)",
-                                               " (Microsoft MIDI mapper)"};
-        MIDIOUTCAPSA caps = {};
-        std::string entry;
-        if (midiOutGetDevCapsA(id, &caps, sizeof caps) == MMSYSERR_NOERROR) {
-            entry.assign(caps.szPname, strnlen(caps.szPname, sizeof caps.szPname));
-            entry += suffixes[caps.wTechnology <= MOD_MAPPER ? caps.wTechnology : 0];
-        } else {
-            // Keeps its position, so entry k stays device id k - 1.
-            entry = "Device " + std::to_string(id) + " (Unknown)";
-        }
-        ::SendMessageA(hList, CB_ADDSTRING, 0, (LPARAM)entry.c_str());
-    }
-    ::SendMessageA(hList, CB_SETCURSEL, AfxGetApp()->GetProfileInt(PROFILE_SETTINGS, PROFILE_DEVICE, PROFILE_DEVICE_DEFAULT), 0);
+    ::FillDeviceList(::GetDlgItem(m_wndDeviceBar.m_hWnd, IDC_DEVICE_COMBO));
 }
 
 void CMainFrame::OnSelEndOkDevice()
 {
-    const int nSel = (int)::SendDlgItemMessageA(m_wndDeviceBar.m_hWnd, IDC_DEVICE_COMBO, CB_GETCURSEL, 0, 0);
-    AfxGetApp()->WriteProfileInt(PROFILE_SETTINGS, PROFILE_DEVICE, nSel);
+    StoreDeviceChoice(::GetDlgItem(m_wndDeviceBar.m_hWnd, IDC_DEVICE_COMBO));
 }
 
 void CMainFrame::OnUpdateFileSave(CCmdUI* pCmdUI)
