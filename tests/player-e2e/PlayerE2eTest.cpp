@@ -680,6 +680,34 @@ TEST_F(PlayerE2e, TheDisplayShowsTimesStateAndTheChannels)
     EXPECT_EQ(0u, P().Close());
 }
 
+TEST_F(PlayerE2e, TheDeviceListNamesEveryOutputAndTheChoiceIsUsedByTheNextPlay)
+{
+    SetEnvironmentVariableA("VIRTMIDI_OUT", "Port A:port|Broken:port|Synth C:fmsynth|Soft D:swsynth");
+    SetEnvironmentVariableA("VIRTMIDI_OUT_UNREADABLE", "1");
+    ASSERT_TRUE(P().Start(Quoted(m_long)));
+    HWND combo = P().DeviceCombo();
+    ASSERT_NE(nullptr, combo);
+    EXPECT_EQ("0\nNo Output Device Selected\nPort A (MIDI hardware port)\nDevice 1 (Unknown)\n"
+              "Synth C (FM synthesizer)\nSoft D (Unknown)\n",
+              P().Ask("combo\t" + HandleText(combo)));
+    // The library's automatic choice gives up at the device it cannot read.
+    EXPECT_TRUE(WaitForState("Stopped"));
+    EXPECT_EQ(0u, CountKind(P().Log(), "OutOpen"));
+
+    // The user picks "Synth C": the list tells its bar, which passes it to the frame.
+    P().Send(combo, CB_SETCURSEL, 3);
+    P().Send(GetParent(combo), WM_COMMAND, MAKEWPARAM(1000, CBN_SELENDOK), (LPARAM)combo);
+    EXPECT_EQ(3u, ProfileInt("Settings", "Device"));
+    P().Click(kPlay);
+    EXPECT_TRUE(WaitUntil([&] { return CountKind(P().Log(), "OutOpen") == 1; })) << Describe(P().Log());
+    EXPECT_TRUE(WaitForNotes(1));
+    std::vector<DeviceEvent> log = P().Log();
+    auto open = std::find_if(log.rbegin(), log.rend(), [](const DeviceEvent& e) { return e.kind == "OutOpen"; });
+    ASSERT_NE(log.rend(), open);
+    EXPECT_EQ(2u, open->device) << Describe(log);
+    EXPECT_EQ(0u, P().Close());
+}
+
 // The About box from both of its commands, closed with OK.
 class PlayerAbout : public PlayerE2e, public testing::WithParamInterface<UINT>
 {

@@ -78,6 +78,9 @@ void LoadDevices() {
   for (const std::string& item : SplitList(v)) g_devices.outs.push_back(ParseOut(item));
   if (!ReadVariable("VIRTMIDI_IN", &v)) v = "Virtual MIDI In 1";
   for (const std::string& item : SplitList(v)) g_devices.ins.push_back(Widen(item));
+  // For programs started by a test: one output whose capabilities cannot be read.
+  if (ReadVariable("VIRTMIDI_OUT_UNREADABLE", &v) && !v.empty())
+    g_fail[static_cast<size_t>(Call::OutCaps)] = {MMSYSERR_ERROR, -1, atoi(v.c_str())};
 }
 
 const DeviceSet& Devices() { return g_devices; }

@@ -18,6 +18,19 @@ CONDITION_VARIABLE g_grown = CONDITION_VARIABLE_INIT;
 std::vector<Item> g_items;
 LONG g_perKind[kKinds];
 
+LONG g_firstShortMarked;
+
+// Benchmarks watching a program from outside learn when its first short
+// message arrived: the file VIRTMIDI_FIRST_SHORT_FILE names is made then.
+void MarkFirstShort() {
+  if (InterlockedExchange(&g_firstShortMarked, 1)) return;
+  char path[MAX_PATH];
+  DWORD n = GetEnvironmentVariableA("VIRTMIDI_FIRST_SHORT_FILE", path, sizeof path);
+  if (n == 0 || n >= sizeof path) return;
+  HANDLE h = CreateFileA(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
+}
+
 LONG CountLocked(int kind) {
   if (kind < 0) return static_cast<LONG>(g_items.size());
   return static_cast<size_t>(kind) < kKinds ? g_perKind[kind] : 0;
@@ -60,6 +73,7 @@ void Log(const Record& r) {
   g_items.push_back(std::move(it));
   ReleaseSRWLockExclusive(&g_lock);
   WakeAllConditionVariable(&g_grown);
+  if (r.kind == Kind::OutShort) MarkFirstShort();
 }
 
 }  // namespace virtdrv

@@ -16,6 +16,10 @@
 //       without one a hardware port (MOD_MIDIPORT)
 //   VIRTMIDI_IN="In A;In B"                             inputs: names
 // Unset: one output "Virtual MIDI Out 1" (port) and one input "Virtual MIDI In 1".
+//   VIRTMIDI_OUT_UNREADABLE=<id>: the capabilities of that output cannot be read
+//       (MMSYSERR_ERROR), as SetFail(Call::OutCaps, ...) does in-process.
+//   VIRTMIDI_FIRST_SHORT_FILE=<path>: the driver makes that file when the first
+//       short message arrives (for benchmarks that watch a program from outside).
 // Empty or "none": no devices. At most 16 each, names up to 31 characters. Set them
 // with ctest ENVIRONMENT (corvane_add_gtest ... ENVIRONMENT ...) or SetEnvironmentVariableA
 // before the process's first winmm call. There is always one wave render endpoint,
