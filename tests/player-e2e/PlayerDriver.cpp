@@ -41,21 +41,22 @@ BOOL CALLBACK FindMainProc(HWND hwnd, LPARAM lParam)
     return TRUE;
 }
 
-struct DialogSearch
+struct TopSearch
 {
     DWORD pid;
+    const char* className;
     HWND except;
     HWND found;
 };
 
-BOOL CALLBACK FindDialogProc(HWND hwnd, LPARAM lParam)
+BOOL CALLBACK FindTopProc(HWND hwnd, LPARAM lParam)
 {
-    auto* search = (DialogSearch*)lParam;
-    char name[16] = "";
+    auto* search = (TopSearch*)lParam;
+    char name[64] = "";
     GetClassNameA(hwnd, name, sizeof name);
     DWORD pid = 0;
     GetWindowThreadProcessId(hwnd, &pid);
-    if (pid == search->pid && hwnd != search->except && IsWindowVisible(hwnd) && strcmp(name, "#32770") == 0) {
+    if (pid == search->pid && hwnd != search->except && IsWindowVisible(hwnd) && strcmp(name, search->className) == 0) {
         search->found = hwnd;
         return FALSE;
     }
@@ -310,12 +311,14 @@ std::vector<DeviceEvent> Player::KeptLog() const
     return ParseLog(text.str());
 }
 
-HWND Player::Dialog(HWND except) const
+HWND FindTopWindow(DWORD processId, const char* className, HWND except)
 {
-    DialogSearch search = {m_pi.dwProcessId, except, NULL};
-    EnumWindows(FindDialogProc, (LPARAM)&search);
+    TopSearch search = {processId, className, except, NULL};
+    EnumWindows(FindTopProc, (LPARAM)&search);
     return search.found;
 }
+
+HWND Player::Dialog(HWND except) const { return FindTopWindow(m_pi.dwProcessId, "#32770", except); }
 
 HWND Player::WaitForDialog(DWORD timeoutMs) const
 {

@@ -29,6 +29,8 @@ size_t CountNoteOns(const std::vector<DeviceEvent>& log);
 std::string Describe(const std::vector<DeviceEvent>& log);
 // A window handle as the hook's requests write it.
 std::string HandleText(HWND hwnd);
+// The first visible top-level window of that class in the process, other than except.
+HWND FindTopWindow(DWORD processId, const char* className, HWND except = NULL);
 // Visible main windows of every running player.
 int CountPlayerWindows();
 

@@ -16,26 +16,6 @@ using namespace e2e;
 
 namespace {
 
-struct PopupSearch
-{
-    DWORD pid;
-    HWND found;
-};
-
-BOOL CALLBACK FindPopupProc(HWND hwnd, LPARAM lParam)
-{
-    auto* search = (PopupSearch*)lParam;
-    char name[16] = "";
-    GetClassNameA(hwnd, name, sizeof name);
-    DWORD pid = 0;
-    GetWindowThreadProcessId(hwnd, &pid);
-    if (pid == search->pid && IsWindowVisible(hwnd) && strcmp(name, "#32768") == 0) {
-        search->found = hwnd;
-        return FALSE;
-    }
-    return TRUE;
-}
-
 // The screen inside rect as a PNG; its path, or "" when it could not be written.
 std::string Shot(const RECT& rect, const std::string& folder, const char* name)
 {
@@ -104,21 +84,17 @@ int main(int argc, char** argv)
 
     // The File menu, opened from the keyboard as Alt+F does.
     PostMessageA(main, WM_SYSCOMMAND, SC_KEYMENU, 'f');
-    PopupSearch search = {player.ProcessId(), NULL};
-    WaitUntil([&] {
-        search.found = NULL;
-        EnumWindows(FindPopupProc, (LPARAM)&search);
-        return search.found != NULL;
-    }, 5000);
+    HWND menu = NULL;
+    WaitUntil([&] { return (menu = FindTopWindow(player.ProcessId(), "#32768")) != NULL; }, 5000);
     std::string menuShot;
-    if (search.found) {
+    if (menu) {
         Sleep(300);
         RECT popup, both;
-        GetWindowRect(search.found, &popup);
+        GetWindowRect(menu, &popup);
         UnionRect(&both, &window, &popup);
         menuShot = Shot(both, folder, "player-file-menu.png");
         PostMessageA(main, WM_CANCELMODE, 0, 0);
-        PostMessageA(search.found, WM_KEYDOWN, VK_ESCAPE, 0);
+        PostMessageA(menu, WM_KEYDOWN, VK_ESCAPE, 0);
         Sleep(300);
     }
     for (const std::string& path : {playing, menuShot, captionShot})
