@@ -733,6 +733,7 @@ struct SwitchCase
 {
     const char* name;
     const char* args; // %s: a piece
+    bool reports;     // a box tells the user (no printer), which the test dismisses
 };
 void PrintTo(const SwitchCase& c, std::ostream* out) { *out << c.name; }
 
@@ -748,19 +749,25 @@ TEST_P(PlayerSwitch, EndsWithoutAWindowAndWithoutHanging)
         args.replace(at, 2, Quoted(m_long));
     ASSERT_TRUE(P().Launch(args));
     DWORD code = STILL_ACTIVE;
+    int boxes = 0;
     for (int i = 0; i < 20 && code == STILL_ACTIVE; i++) {
-        if (HWND box = P().Dialog()) // a printing error, say
+        if (HWND box = P().Dialog()) {
+            boxes++;
             PostMessageA(box, WM_COMMAND, IDCANCEL, 0);
-        EXPECT_EQ(nullptr, P().FindMain());
+        }
+        if (!GetParam().reports) {
+            EXPECT_EQ(nullptr, P().FindMain());
+        }
         code = P().Wait(1000);
     }
     EXPECT_EQ(0u, code);
+    EXPECT_EQ(GetParam().reports, boxes > 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Switches, PlayerSwitch,
-                         testing::Values(SwitchCase{"Regserver", "/Regserver"},
-                                         SwitchCase{"Unregserver", "-Unregserver"},
-                                         SwitchCase{"PrintWithoutPrinter", "/p %s"}),
+                         testing::Values(SwitchCase{"Regserver", "/Regserver", false},
+                                         SwitchCase{"Unregserver", "-Unregserver", false},
+                                         SwitchCase{"PrintWithoutPrinter", "/p %s", true}),
                          [](const testing::TestParamInfo<SwitchCase>& info) { return info.param.name; });
 
 } // namespace
