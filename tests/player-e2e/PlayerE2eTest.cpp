@@ -727,13 +727,14 @@ TEST_P(PlayerAbout, ShowsTheBoxAndClosesItWithOk)
 
 INSTANTIATE_TEST_SUITE_P(Commands, PlayerAbout, testing::Values(kAppAbout, kHelpAbout));
 
-// Switches after which there is nothing more to do: the program ends without
-// showing its window.
+// Start-up switches: after registration or printing there is nothing more to
+// do and the program ends; started for OLE it waits as a server, windowless.
 struct SwitchCase
 {
     const char* name;
     const char* args; // %s: a piece
     bool reports;     // a box tells the user (no printer), which the test dismisses
+    bool serves;      // stays running without a window
 };
 void PrintTo(const SwitchCase& c, std::ostream* out) { *out << c.name; }
 
@@ -741,13 +742,19 @@ class PlayerSwitch : public PlayerE2e, public testing::WithParamInterface<Switch
 {
 };
 
-TEST_P(PlayerSwitch, EndsWithoutAWindowAndWithoutHanging)
+TEST_P(PlayerSwitch, EndsOrServesWithoutAWindowAndWithoutHanging)
 {
     std::string args = GetParam().args;
     size_t at = args.find("%s");
     if (at != std::string::npos)
         args.replace(at, 2, Quoted(m_long));
     ASSERT_TRUE(P().Launch(args));
+    if (GetParam().serves) {
+        EXPECT_EQ((DWORD)STILL_ACTIVE, P().Wait(2000));
+        EXPECT_EQ(nullptr, P().FindMain());
+        EXPECT_EQ(nullptr, P().Dialog());
+        return; // the driver ends the server
+    }
     DWORD code = STILL_ACTIVE;
     int boxes = 0;
     for (int i = 0; i < 20 && code == STILL_ACTIVE; i++) {
@@ -765,9 +772,11 @@ TEST_P(PlayerSwitch, EndsWithoutAWindowAndWithoutHanging)
 }
 
 INSTANTIATE_TEST_SUITE_P(Switches, PlayerSwitch,
-                         testing::Values(SwitchCase{"Regserver", "/Regserver", false},
-                                         SwitchCase{"Unregserver", "-Unregserver", false},
-                                         SwitchCase{"PrintWithoutPrinter", "/p %s", true}),
+                         testing::Values(SwitchCase{"Regserver", "/Regserver", false, false},
+                                         SwitchCase{"Unregserver", "-Unregserver", false, false},
+                                         SwitchCase{"PrintWithoutPrinter", "/p %s", true, false},
+                                         SwitchCase{"Embedding", "/Embedding", false, true},
+                                         SwitchCase{"Automation", "-Automation", false, true}),
                          [](const testing::TestParamInfo<SwitchCase>& info) { return info.param.name; });
 
 } // namespace
