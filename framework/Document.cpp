@@ -10,17 +10,7 @@
 IMPLEMENT_DYNAMIC(CDocument, CCmdTarget)
 IMPLEMENT_DYNAMIC(COleDocument, CDocument)
 
-// Conversions through the wide API: the ANSI calls stop at MAX_PATH characters.
-static std::wstring Widen(LPCSTR psz)
-{
-    int n = ::MultiByteToWideChar(CP_ACP, 0, psz, -1, NULL, 0);
-    std::wstring w(n > 0 ? (size_t)n : 1, L'\0');
-    if (n > 0)
-        ::MultiByteToWideChar(CP_ACP, 0, psz, -1, &w[0], n);
-    w.resize(w.size() - 1);
-    return w;
-}
-
+// Back from the wide calls (the ANSI ones stop at MAX_PATH characters).
 static CString Narrow(const wchar_t* pwsz, int nLength)
 {
     int n = ::WideCharToMultiByte(CP_ACP, 0, pwsz, nLength, NULL, 0, NULL, NULL);
@@ -34,7 +24,7 @@ CString AfxFullPath(LPCSTR lpszFileIn)
 {
     if (!lpszFileIn || !*lpszFileIn)
         return CString(lpszFileIn);
-    std::wstring in = Widen(lpszFileIn);
+    std::wstring in = AfxWiden(lpszFileIn);
     std::vector<wchar_t> buf(MAX_PATH);
     for (;;) {
         DWORD n = ::GetFullPathNameW(in.c_str(), (DWORD)buf.size(), buf.data(), NULL);
@@ -116,7 +106,7 @@ BOOL CDocument::OnOpenDocument(LPCSTR lpszPathName)
 {
     HANDLE hFile = INVALID_HANDLE_VALUE;
     if (lpszPathName && *lpszPathName)
-        hFile = ::CreateFileW(Widen(lpszPathName).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, NULL,
+        hFile = ::CreateFileW(AfxWiden(lpszPathName).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, NULL,
                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL);
     if (hFile == INVALID_HANDLE_VALUE) {
         CString strPrompt;

@@ -688,22 +688,12 @@ BOOL COleServerDoc::LoadFromStorage(IStorage* pStorage)
     return TRUE;
 }
 
-static std::wstring WidePath(LPCSTR psz)
-{
-    int n = ::MultiByteToWideChar(CP_ACP, 0, psz, -1, NULL, 0);
-    std::wstring w(n > 0 ? (size_t)n : 1, L'\0');
-    if (n > 0)
-        ::MultiByteToWideChar(CP_ACP, 0, psz, -1, &w[0], n);
-    w.resize(w.size() - 1);
-    return w;
-}
-
 // The same file, whatever the spelling of its path.
 static BOOL SameFile(LPCSTR a, LPCSTR b)
 {
     BY_HANDLE_FILE_INFORMATION ia = {}, ib = {};
     auto info = [](LPCSTR path, BY_HANDLE_FILE_INFORMATION& fi) {
-        HANDLE h = ::CreateFileW(WidePath(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+        HANDLE h = ::CreateFileW(AfxWiden(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                  NULL, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, NULL);
         if (h == INVALID_HANDLE_VALUE)
             return FALSE;
@@ -723,12 +713,12 @@ BOOL COleServerDoc::OnSaveDocument(LPCSTR lpszPathName)
         return FALSE;
     // The opened file is not a compound file: writing one over it would lose it.
     if (!m_strPathName.IsEmpty() && SameFile(lpszPathName, m_strPathName) &&
-        ::StgIsStorageFile(WidePath(m_strPathName).c_str()) != S_OK)
+        ::StgIsStorageFile(AfxWiden(m_strPathName).c_str()) != S_OK)
         return FALSE;
     if (!IsCompoundFile())
         return COleDocument::OnSaveDocument(lpszPathName);
     IStorage* pStorage = NULL;
-    if (FAILED(::StgCreateDocfile(WidePath(lpszPathName).c_str(),
+    if (FAILED(::StgCreateDocfile(AfxWiden(lpszPathName).c_str(),
                                   STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE | STGM_TRANSACTED, 0,
                                   &pStorage)))
         return FALSE;

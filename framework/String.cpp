@@ -233,3 +233,13 @@ void CString::ReleaseBuffer(int nNewLength)
         nNewLength = (int)strnlen(m_str.c_str(), m_str.size());
     m_str.resize(std::min((size_t)nNewLength, m_str.size()));
 }
+
+std::wstring AfxWiden(LPCSTR psz)
+{
+    int n = ::MultiByteToWideChar(CP_ACP, 0, psz, -1, NULL, 0);
+    std::wstring w(n > 0 ? (size_t)n : 1, L'\0');
+    if (n > 0)
+        ::MultiByteToWideChar(CP_ACP, 0, psz, -1, &w[0], n);
+    w.resize(w.size() - 1);
+    return w;
+}

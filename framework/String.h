@@ -93,3 +93,7 @@ public:
 private:
     std::string m_str;
 };
+
+// A path or text in the wide form, for the wide calls (the ANSI ones stop at
+// MAX_PATH characters).
+std::wstring AfxWiden(LPCSTR psz);
