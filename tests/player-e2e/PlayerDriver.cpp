@@ -1,5 +1,6 @@
 #include "PlayerDriver.h"
 #include "E2eChannel.h"
+#include "WinHarness.h"
 
 #include <stdlib.h>
 
@@ -21,46 +22,6 @@ bool IsMainFrameClass(HWND hwnd)
     GetClassNameA(hwnd, name, sizeof name);
     std::string s = name;
     return s.compare(0, 13, "CorvaneFrame:") == 0 && s.size() > 4 && s.compare(s.size() - 4, 4, ":128") == 0;
-}
-
-struct MainSearch
-{
-    DWORD pid;
-    HWND found;
-};
-
-BOOL CALLBACK FindMainProc(HWND hwnd, LPARAM lParam)
-{
-    auto* search = (MainSearch*)lParam;
-    DWORD pid = 0;
-    GetWindowThreadProcessId(hwnd, &pid);
-    if (pid == search->pid && IsWindowVisible(hwnd) && IsMainFrameClass(hwnd)) {
-        search->found = hwnd;
-        return FALSE;
-    }
-    return TRUE;
-}
-
-struct TopSearch
-{
-    DWORD pid;
-    const char* className;
-    HWND except;
-    HWND found;
-};
-
-BOOL CALLBACK FindTopProc(HWND hwnd, LPARAM lParam)
-{
-    auto* search = (TopSearch*)lParam;
-    char name[64] = "";
-    GetClassNameA(hwnd, name, sizeof name);
-    DWORD pid = 0;
-    GetWindowThreadProcessId(hwnd, &pid);
-    if (pid == search->pid && hwnd != search->except && IsWindowVisible(hwnd) && strcmp(name, search->className) == 0) {
-        search->found = hwnd;
-        return FALSE;
-    }
-    return TRUE;
 }
 
 struct ChildSearch
@@ -224,9 +185,7 @@ bool Player::Start(const std::string& args, const std::string& cwd)
 
 HWND Player::FindMain() const
 {
-    MainSearch search = {m_pi.dwProcessId, NULL};
-    EnumWindows(FindMainProc, (LPARAM)&search);
-    return search.found;
+    return winharness::FindTopWindowOf(m_pi.dwProcessId, IsMainFrameClass);
 }
 
 bool Player::WaitForMain(DWORD timeoutMs)
@@ -313,9 +272,11 @@ std::vector<DeviceEvent> Player::KeptLog() const
 
 HWND FindTopWindow(DWORD processId, const char* className, HWND except)
 {
-    TopSearch search = {processId, className, except, NULL};
-    EnumWindows(FindTopProc, (LPARAM)&search);
-    return search.found;
+    return winharness::FindTopWindowOf(processId, [&](HWND hwnd) {
+        char name[64] = "";
+        GetClassNameA(hwnd, name, sizeof name);
+        return hwnd != except && strcmp(name, className) == 0;
+    });
 }
 
 HWND Player::Dialog(HWND except) const { return FindTopWindow(m_pi.dwProcessId, "#32770", except); }

@@ -429,20 +429,19 @@ DWORD GdiObjectCount()
 }
 
 namespace {
-struct DialogSearch
+struct TopWindowSearch
 {
     DWORD processId;
+    const std::function<bool(HWND)>& match;
     HWND found;
 };
 
-BOOL CALLBACK FindDialogProc(HWND hwnd, LPARAM lParam)
+BOOL CALLBACK FindTopWindowProc(HWND hwnd, LPARAM lParam)
 {
-    DialogSearch* search = (DialogSearch*)lParam;
+    TopWindowSearch* search = (TopWindowSearch*)lParam;
     DWORD pid = 0;
-    char cls[32];
     GetWindowThreadProcessId(hwnd, &pid);
-    if (pid == search->processId && IsWindowVisible(hwnd) && GetClassNameA(hwnd, cls, sizeof cls)
-        && strcmp(cls, "#32770") == 0) {
+    if (pid == search->processId && IsWindowVisible(hwnd) && search->match(hwnd)) {
         search->found = hwnd;
         return FALSE;
     }
@@ -450,11 +449,19 @@ BOOL CALLBACK FindDialogProc(HWND hwnd, LPARAM lParam)
 }
 }  // namespace
 
+HWND FindTopWindowOf(DWORD processId, const std::function<bool(HWND)>& match)
+{
+    TopWindowSearch search = {processId, match, NULL};
+    EnumWindows(FindTopWindowProc, (LPARAM)&search);
+    return search.found;
+}
+
 HWND FindDialogOf(DWORD processId)
 {
-    DialogSearch search = {processId, NULL};
-    EnumWindows(FindDialogProc, (LPARAM)&search);
-    return search.found;
+    return FindTopWindowOf(processId, [](HWND hwnd) {
+        char cls[32];
+        return GetClassNameA(hwnd, cls, sizeof cls) && strcmp(cls, "#32770") == 0;
+    });
 }
 
 HWND PressOkOnDialog(DWORD timeoutMs)

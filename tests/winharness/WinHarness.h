@@ -118,6 +118,9 @@ std::string SaveScreenshot(const Pixels& pixels, const std::string& name);
 // GDI objects this process holds now.
 DWORD GdiObjectCount();
 
+// The first visible top-level window of the process that match accepts, or NULL.
+HWND FindTopWindowOf(DWORD processId, const std::function<bool(HWND)>& match);
+
 // A visible dialog box (class "#32770") of the process, NULL when none shows;
 // tests of other processes run beside, so boxes of other processes do not count.
 HWND FindDialogOf(DWORD processId = GetCurrentProcessId());
