@@ -19,6 +19,7 @@ struct AFX_THREAD_STATE
     std::unordered_map<HGDIOBJ, CGdiObject*> tempGdi;
     CWnd* pWndInit = NULL;                // the object whose window is being created
     const CREATESTRUCTA* pcsInit = NULL;  // and how
+    HHOOK hHookInit = NULL;               // the hook that catches it, gone once it is caught
 };
 
 AFX_THREAD_STATE& AfxGetThreadState();

@@ -166,14 +166,18 @@ HKEY CWinApp::GetAppRegistryKey()
 
 HKEY CWinApp::GetSectionKey(LPCSTR lpszSection)
 {
-    HKEY hAppKey = GetAppRegistryKey();
-    if (!hAppKey || !lpszSection)
-        return hAppKey ? (::RegCloseKey(hAppKey), (HKEY)NULL) : NULL;
+    if (!m_pszRegistryKey || !m_pszProfileName || !lpszSection)
+        return NULL;
+    // One call for the whole path (the application's key is made on the way):
+    // every profile read and write goes through here.
+    CString strPath;
+    strPath.Format(*lpszSection ? "Software\\%s\\%s\\%s" : "Software\\%s\\%s", m_pszRegistryKey, m_pszProfileName,
+                   lpszSection);
     HKEY hKey = NULL;
-    LONG err = ::RegCreateKeyExA(hAppKey, lpszSection, 0, NULL, REG_OPTION_NON_VOLATILE, KEY_READ | KEY_WRITE, NULL,
-                                 &hKey, NULL);
-    ::RegCloseKey(hAppKey);
-    return err == ERROR_SUCCESS ? hKey : NULL;
+    if (::RegCreateKeyExA(HKEY_CURRENT_USER, strPath, 0, NULL, REG_OPTION_NON_VOLATILE, KEY_READ | KEY_WRITE, NULL,
+                          &hKey, NULL) != ERROR_SUCCESS)
+        return NULL;
+    return hKey;
 }
 
 UINT CWinApp::GetProfileInt(LPCSTR lpszSection, LPCSTR lpszEntry, int nDefault)
@@ -204,16 +208,15 @@ CString CWinApp::GetProfileString(LPCSTR lpszSection, LPCSTR lpszEntry, LPCSTR l
     HKEY hKey = GetSectionKey(lpszSection);
     if (!hKey)
         return strDefault;
-    // The value is read whole whatever its length; it may grow between the calls.
-    std::vector<char> buf;
-    DWORD dwType = 0, cb = 0;
-    LONG err = ::RegQueryValueExA(hKey, lpszEntry, NULL, &dwType, NULL, &cb);
-    while (err == ERROR_SUCCESS && dwType == REG_SZ) {
+    // Most values fit the first buffer; a longer one is read again whole,
+    // whatever its length (it may grow between the calls).
+    std::vector<char> buf(MAX_PATH);
+    DWORD dwType = 0, cb = (DWORD)buf.size();
+    LONG err = ::RegQueryValueExA(hKey, lpszEntry, NULL, &dwType, (BYTE*)buf.data(), &cb);
+    while (err == ERROR_MORE_DATA) {
         buf.assign((size_t)cb + 1, '\0');
+        cb = (DWORD)buf.size();
         err = ::RegQueryValueExA(hKey, lpszEntry, NULL, &dwType, (BYTE*)buf.data(), &cb);
-        if (err != ERROR_MORE_DATA)
-            break;
-        err = ::RegQueryValueExA(hKey, lpszEntry, NULL, &dwType, NULL, &cb);
     }
     ::RegCloseKey(hKey);
     if (err != ERROR_SUCCESS || dwType != REG_SZ)

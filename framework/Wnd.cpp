@@ -104,6 +104,10 @@ static LRESULT CALLBACK AfxCbtFilterHook(int code, WPARAM wParam, LPARAM lParam)
         if (lpcs->hwndParent == st.pcsInit->hwndParent && ClassNamesMatch(lpcs->lpszClass, st.pcsInit->lpszClass)) {
             CWnd* pWnd = st.pWndInit;
             st.pWndInit = NULL;
+            // Caught: the windows made inside this one's creation (its
+            // children, a dialog's controls) need no hook of ours.
+            ::UnhookWindowsHookEx(st.hHookInit);
+            st.hHookInit = NULL;
             pWnd->SubclassWindow((HWND)wParam);
         }
     }
@@ -113,15 +117,18 @@ static LRESULT CALLBACK AfxCbtFilterHook(int code, WPARAM wParam, LPARAM lParam)
 BOOL CWnd::CreateWithHook(const CREATESTRUCT& cs, HWND (*create)(const CREATESTRUCT& cs, void* arg), void* arg)
 {
     AFX_THREAD_STATE& st = AfxGetThreadState();
-    HHOOK hHook = ::SetWindowsHookExA(WH_CBT, AfxCbtFilterHook, NULL, ::GetCurrentThreadId());
-    if (!hHook)
+    st.hHookInit = ::SetWindowsHookExA(WH_CBT, AfxCbtFilterHook, NULL, ::GetCurrentThreadId());
+    if (!st.hHookInit)
         return FALSE;
     st.pWndInit = this;
     st.pcsInit = &cs;
     HWND hWnd = create(cs, arg);
     st.pWndInit = NULL;
     st.pcsInit = NULL;
-    ::UnhookWindowsHookEx(hHook);
+    if (st.hHookInit) { // the window was never caught
+        ::UnhookWindowsHookEx(st.hHookInit);
+        st.hHookInit = NULL;
+    }
     // A failed creation has already unmapped the object (WM_NCDESTROY), and an
     // object that deletes itself then is gone: nothing of it is touched.
     return hWnd != NULL;

@@ -167,10 +167,13 @@ void CCorvanePlayerView::SetupChannelList()
     m_listChannels.SetImageList(m_pListImages, LVSIL_SMALL);
     m_listChannels.InsertColumn(0, "Chan", LVCFMT_LEFT, 128);
     m_listChannels.DeleteAllItems();
+    m_listChannels.SetRedraw(FALSE);
     for (int i = 0; i < kChannels; ++i) {
         m_listChannels.InsertItem(LVIF_TEXT | LVIF_IMAGE, i, "", 0, 0, 0, 0);
         m_listChannels.SetItemData(i, (DWORD_PTR)i);
     }
+    m_listChannels.SetRedraw(TRUE);
+    m_listChannels.Invalidate();
 }
 
 void CCorvanePlayerView::SetupButtonBitmaps()
@@ -198,6 +201,8 @@ void CCorvanePlayerView::SizeButtonToBitmap(CBitmap* pBitmap, CButton* pButton)
 
 void CCorvanePlayerView::ShowChannelPrograms()
 {
+    // The 16 rows change together: the list is drawn once, after them.
+    m_listChannels.SetRedraw(FALSE);
     for (int i = 0; i < kChannels; ++i) {
         if (MidiObject()) {
             BYTE note = 0, level = 0;
@@ -210,6 +215,8 @@ void CCorvanePlayerView::ShowChannelPrograms()
             m_listChannels.SetItemText(i, 0, "N/A");
         }
     }
+    m_listChannels.SetRedraw(TRUE);
+    m_listChannels.Invalidate();
 }
 
 void CCorvanePlayerView::UpdateDisplay()
