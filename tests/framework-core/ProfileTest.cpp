@@ -93,6 +93,14 @@ TEST_F(ProfileTest, AStringLongerThanAnyBufferIsReadWhole)
     CString back = m_pApp->GetProfileString("Settings", "Big");
     EXPECT_EQ(back.GetLength(), (int)big.size());
     EXPECT_TRUE(back == big.c_str());
+    // Around the size of the first read's buffer, with and without a terminator.
+    for (size_t length : {MAX_PATH - 2u, MAX_PATH - 1u, MAX_PATH + 0u, MAX_PATH + 1u}) {
+        const std::string text(length, 'k');
+        SetRaw("Settings", "Edge", REG_SZ, text.c_str(), (DWORD)length + 1);
+        EXPECT_TRUE(m_pApp->GetProfileString("Settings", "Edge") == text.c_str()) << length;
+        SetRaw("Settings", "Edge", REG_SZ, text.c_str(), (DWORD)length);
+        EXPECT_TRUE(m_pApp->GetProfileString("Settings", "Edge") == text.c_str()) << length << " unterminated";
+    }
     // Data without its terminator is taken to its end and no further.
     SetRaw("Settings", "Unterminated", REG_SZ, "abc", 3);
     EXPECT_EQ(m_pApp->GetProfileString("Settings", "Unterminated"), "abc");

@@ -174,8 +174,7 @@ protected:
             object->Release();
         }
         if (server.hProcess) {
-            if (WaitForSingleObject(server.hProcess, 0) != WAIT_OBJECT_0)
-                TerminateProcess(server.hProcess, 1);
+            winharness::EndProgram(server);
             CloseHandle(server.hThread);
             CloseHandle(server.hProcess);
         }

@@ -145,10 +145,8 @@ bool WaitUntil(const std::function<bool()>& done, DWORD timeoutMs)
 
 Player::~Player()
 {
-    if (m_pi.hProcess && !Ended()) {
-        TerminateProcess(m_pi.hProcess, 99);
-        WaitForSingleObject(m_pi.hProcess, 5000);
-    }
+    if (m_pi.hProcess)
+        winharness::EndProgram(m_pi);
     if (m_hook)
         UnhookWindowsHookEx(m_hook);
     if (m_channel)

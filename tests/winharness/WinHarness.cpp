@@ -464,6 +464,17 @@ HWND FindDialogOf(DWORD processId)
     });
 }
 
+void EndProgram(const PROCESS_INFORMATION& program, DWORD timeoutMs)
+{
+    if (WaitForSingleObject(program.hProcess, 0) == WAIT_OBJECT_0)
+        return;
+    PostThreadMessageA(program.dwThreadId, WM_QUIT, 0, 0);
+    if (WaitForSingleObject(program.hProcess, timeoutMs) != WAIT_OBJECT_0) {
+        TerminateProcess(program.hProcess, 99);
+        WaitForSingleObject(program.hProcess, 5000);
+    }
+}
+
 HWND PressOkOnDialog(DWORD timeoutMs)
 {
     const DWORD start = GetTickCount();

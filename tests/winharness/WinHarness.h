@@ -124,6 +124,11 @@ HWND FindTopWindowOf(DWORD processId, const std::function<bool(HWND)>& match);
 // A visible dialog box (class "#32770") of the process, NULL when none shows;
 // tests of other processes run beside, so boxes of other processes do not count.
 HWND FindDialogOf(DWORD processId = GetCurrentProcessId());
+// Ends a program started by a test: WM_QUIT to its main thread first, so a
+// COM server revokes its class (Wine's COM service keeps the class of a killed
+// server, and later activations of it fail), killed after timeoutMs.
+void EndProgram(const PROCESS_INFORMATION& program, DWORD timeoutMs = 5000);
+
 // Waits up to timeoutMs for a dialog box of this process and presses its OK
 // button; returns the box, NULL when none showed. Run it on a thread of its own
 // while the code under test shows the box.
