@@ -164,6 +164,7 @@ public:
     afx_msg void OnFileSaveCopyAs(); // a copy to a file that the user names
 
 protected:
+    void SerializeContents(IStream* pStream, UINT nMode);
     friend class COleServerDocObject;
     friend class CDocObjectServer;
     void SetClientSite(IOleClientSite* pSite);

@@ -662,12 +662,7 @@ BOOL COleServerDoc::SaveToStorage(IStorage* pStorage)
     if (FAILED(pStorage->CreateStream(kContentsStream, STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0, 0,
                                       &pStream)))
         return FALSE;
-    CArchive ar(pStream, CArchive::store);
-    ar.m_pDocument = this;
-    if (COleServerItem* pItem = GetEmbeddedItem())
-        pItem->Serialize(ar);
-    else
-        Serialize(ar);
+    SerializeContents(pStream, CArchive::store);
     pStream->Release();
     return SUCCEEDED(pStorage->Commit(STGC_DEFAULT));
 }
@@ -677,15 +672,22 @@ BOOL COleServerDoc::LoadFromStorage(IStorage* pStorage)
     IStream* pStream = NULL;
     if (FAILED(pStorage->OpenStream(kContentsStream, NULL, STGM_READ | STGM_SHARE_EXCLUSIVE, 0, &pStream)))
         return FALSE;
-    CArchive ar(pStream, CArchive::load);
+    SerializeContents(pStream, CArchive::load);
+    pStream->Release();
+    SetModifiedFlag(FALSE);
+    return TRUE;
+}
+
+// The stream "Contents" holds what the embedded item serializes, or the
+// document itself when it has no item.
+void COleServerDoc::SerializeContents(IStream* pStream, UINT nMode)
+{
+    CArchive ar(pStream, nMode);
     ar.m_pDocument = this;
     if (COleServerItem* pItem = GetEmbeddedItem())
         pItem->Serialize(ar);
     else
         Serialize(ar);
-    pStream->Release();
-    SetModifiedFlag(FALSE);
-    return TRUE;
 }
 
 // The same file, whatever the spelling of its path.

@@ -151,18 +151,7 @@ void CWinApp::SetRegistryKey(UINT nIDRegistryKey)
     SetRegistryKey(strKey);
 }
 
-HKEY CWinApp::GetAppRegistryKey()
-{
-    if (!m_pszRegistryKey || !m_pszProfileName)
-        return NULL;
-    CString strPath;
-    strPath.Format("Software\\%s\\%s", m_pszRegistryKey, m_pszProfileName);
-    HKEY hKey = NULL;
-    if (::RegCreateKeyExA(HKEY_CURRENT_USER, strPath, 0, NULL, REG_OPTION_NON_VOLATILE, KEY_READ | KEY_WRITE, NULL,
-                          &hKey, NULL) != ERROR_SUCCESS)
-        return NULL;
-    return hKey;
-}
+HKEY CWinApp::GetAppRegistryKey() { return GetSectionKey(""); }
 
 HKEY CWinApp::GetSectionKey(LPCSTR lpszSection)
 {
