@@ -2,8 +2,10 @@
 // state, the elapsed and total time and the channel instruments every 500 ms,
 // until the end of the piece or Ctrl+C.
 //   midiplay [--device N] [--loop] [--virtual] file.mid
+//   midiplay --devices
 // --device N: output device N (1 = device id 0); default 0, the automatic choice.
 // --virtual:  the test prefix's virtual device; prints every message it received.
+// --devices:  only lists the MIDI output devices.
 // Exit codes: 0 played, 2 usage, 3 no MIDI output device on this machine.
 #include "TembrelDLL.h"
 #include "virtdev.h"
@@ -57,6 +59,21 @@ static void PrintStatus()
     fflush(stdout);
 }
 
+// Lists the MIDI output devices; false when there is none.
+static bool ListDevices()
+{
+    if (midiOutGetNumDevs() == 0) {
+        printf("No MIDI output device on this machine.\n");
+        return false;
+    }
+    for (UINT id = 0; id < midiOutGetNumDevs(); id++) {
+        MIDIOUTCAPSA caps;
+        if (midiOutGetDevCapsA(id, &caps, sizeof caps) == MMSYSERR_NOERROR)
+            printf("device %u: %s\n", id + 1, caps.szPname);
+    }
+    return true;
+}
+
 static size_t s_printed;
 
 static void PrintDeviceMessages()
@@ -75,7 +92,7 @@ static void PrintDeviceMessages()
 int main(int argc, char** argv)
 {
     int device = 0;
-    bool loop = false, useVirtual = false;
+    bool loop = false, useVirtual = false, devicesOnly = false;
     const char* path = NULL;
     for (int i = 1; i < argc; i++) {
         if (!strcmp(argv[i], "--device") && i + 1 < argc)
@@ -84,27 +101,24 @@ int main(int argc, char** argv)
             loop = true;
         else if (!strcmp(argv[i], "--virtual"))
             useVirtual = true;
+        else if (!strcmp(argv[i], "--devices") && argc == 2)
+            devicesOnly = true;
         else if (argv[i][0] != '-' && !path)
             path = argv[i];
         else
             path = NULL, argc = 0;
     }
+    if (devicesOnly)
+        return ListDevices() ? 0 : 3;
     if (!path) {
-        fprintf(stderr, "usage: midiplay [--device N] [--loop] [--virtual] file.mid\n");
+        fprintf(stderr, "usage: midiplay [--device N] [--loop] [--virtual] file.mid | --devices\n");
         return 2;
     }
-    if (midiOutGetNumDevs() == 0) {
-        printf("No MIDI output device on this machine.\n");
+    if (!ListDevices())
         return 3;
-    }
     if (useVirtual && !VirtDev::Available()) {
         printf("The virtual MIDI device is not installed in this Wine prefix.\n");
         return 3;
-    }
-    for (UINT id = 0; id < midiOutGetNumDevs(); id++) {
-        MIDIOUTCAPSA caps;
-        if (midiOutGetDevCapsA(id, &caps, sizeof caps) == MMSYSERR_NOERROR)
-            printf("device %u: %s\n", id + 1, caps.szPname);
     }
 
     s_window = CreateWindowExA(0, "STATIC", "midiplay", 0, 0, 0, 0, 0, HWND_MESSAGE, NULL, NULL, NULL);
