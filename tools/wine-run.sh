@@ -54,7 +54,10 @@ ensure_up() {
         "$WINE64" wineboot -i </dev/null >"$STATE/wineboot.log" 2>&1 || die "wineboot failed (see $STATE/wineboot.log)"
         # No window manager: unmanaged, undecorated windows (else Wine waits about 2 s per shown window).
         "$WINE64" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f </dev/null >/dev/null 2>&1 &&
-        "$WINE64" reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /d N /f </dev/null >/dev/null 2>&1 ||
+        "$WINE64" reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /d N /f </dev/null >/dev/null 2>&1 &&
+        # Wine's own fonts (fonts-wine), among them the symbol font of the caption buttons it draws:
+        # Debian's Wine 8 does not look in their folder by itself.
+        "$WINE64" reg add 'HKCU\Software\Wine\Fonts' /v Path /d 'Z:\usr\share\wine\fonts' /f </dev/null >/dev/null 2>&1 ||
             die "setting up the prefix's registry failed"
         # The tests' virtual multimedia driver (winevirt.drv beside the test programs).
         if [ "${CORVANE_PREFIX:-}" != play ]; then

@@ -4,6 +4,7 @@
 // sent there is read by the hook DLL inside its process.
 #include "MidiImage.h"
 #include "PlayerDriver.h"
+#include "WinHarness.h"
 
 #include <gtest/gtest.h>
 
@@ -759,7 +760,17 @@ TEST_P(PlayerSwitch, EndsOrServesWithoutAWindowAndWithoutHanging)
     int boxes = 0;
     for (int i = 0; i < 20 && code == STILL_ACTIVE; i++) {
         if (HWND box = P().Dialog()) {
-            boxes++;
+            if (!boxes++) {
+                // A box that Wine draws, caption buttons and all: a picture to look at.
+                Sleep(300);
+                RECT rect;
+                GetWindowRect(box, &rect);
+                HDC screen = GetDC(NULL);
+                winharness::SaveScreenshot(winharness::CaptureDC(screen, rect.left, rect.top, rect.right - rect.left,
+                                                                 rect.bottom - rect.top),
+                                           std::string("player-box-") + GetParam().name);
+                ReleaseDC(NULL, screen);
+            }
             PostMessageA(box, WM_COMMAND, IDCANCEL, 0);
         }
         if (!GetParam().reports) {
@@ -769,6 +780,54 @@ TEST_P(PlayerSwitch, EndsOrServesWithoutAWindowAndWithoutHanging)
     }
     EXPECT_EQ(0u, code);
     EXPECT_EQ(GetParam().reports, boxes > 0);
+}
+
+// The caption buttons of the boxes and dialogs that Wine draws itself (message
+// boxes, the file and print dialogs) are characters of its symbol font; without
+// that font a letter stands there. The close button's cross is the same mirrored
+// left to right and top to bottom, a letter is not.
+TEST(WineCaptionButtons, CloseButtonIsACross)
+{
+    const int size = 4 * GetSystemMetrics(SM_CYSIZE);
+    BITMAPINFO info = {};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = size;
+    info.bmiHeader.biHeight = -size;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    void* bits = NULL;
+    HBITMAP bitmap = CreateDIBSection(NULL, &info, DIB_RGB_COLORS, &bits, NULL, 0);
+    ASSERT_NE(nullptr, bitmap);
+    HDC dc = CreateCompatibleDC(NULL);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    RECT rect = {0, 0, size, size};
+    ASSERT_TRUE(DrawFrameControl(dc, &rect, DFC_CAPTION, DFCS_CAPTIONCLOSE));
+    GdiFlush();
+    // The glyph: dark pixels inside the button's edges.
+    const uint32_t* pixel = static_cast<const uint32_t*>(bits);
+    auto dark = [&](int x, int y) {
+        uint32_t p = pixel[y * size + x];
+        return (p & 0xFF) + (p >> 8 & 0xFF) + (p >> 16 & 0xFF) < 3 * 96;
+    };
+    const int edge = 3;
+    int left = size, right = -1, top = size, bottom = -1, count = 0;
+    for (int y = edge; y < size - edge; y++)
+        for (int x = edge; x < size - edge; x++)
+            if (dark(x, y)) {
+                left = std::min(left, x), right = std::max(right, x);
+                top = std::min(top, y), bottom = std::max(bottom, y);
+                count++;
+            }
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    ASSERT_GT(count, 0) << "no glyph in the close button";
+    int unlike = 0;
+    for (int y = top; y <= bottom; y++)
+        for (int x = left; x <= right; x++)
+            unlike += dark(x, y) != dark(left + right - x, y) || dark(x, y) != dark(x, top + bottom - y);
+    DeleteObject(bitmap);
+    EXPECT_LE(unlike, count / 10) << "the close button shows no cross (" << unlike << " of " << count
+                                  << " glyph pixels unmatched): is Wine's symbol font installed?";
 }
 
 INSTANTIATE_TEST_SUITE_P(Switches, PlayerSwitch,

@@ -15,7 +15,7 @@ mkdir -p "$MUSIC"
 /usr/bin/python3 "$ROOT/tools/demo/make_demo.py" "$MUSIC/demo.mid" || exit 1
 "$ROOT/tools/wine-run.sh" --build-dir "$BUILD" "$BUILD/bin/player_shots.exe" "Z:${OUT//\//\\}" \
     'C:\users\Public\Music\demo.mid' 6 |
-    grep '^screenshot:' | sed -e 's|screenshot: Z:\(.*\)|\1|' -e 's|\\|/|g' >"$BUILD/player-shots.list"
+    grep '^screenshot:' | sed -e 's/\r$//' -e 's|screenshot: Z:\(.*\)|\1|' -e 's|\\|/|g' >"$BUILD/player-shots.list"
 rc=${PIPESTATUS[0]}
 [ "$rc" = 0 ] || exit "$rc"
 mapfile -t shots <"$BUILD/player-shots.list"
