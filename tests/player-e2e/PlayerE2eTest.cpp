@@ -789,25 +789,21 @@ TEST_P(PlayerSwitch, EndsOrServesWithoutAWindowAndWithoutHanging)
 TEST(WineCaptionButtons, CloseButtonIsACross)
 {
     const int size = 4 * GetSystemMetrics(SM_CYSIZE);
-    BITMAPINFO info = {};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = size;
-    info.bmiHeader.biHeight = -size;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    void* bits = NULL;
-    HBITMAP bitmap = CreateDIBSection(NULL, &info, DIB_RGB_COLORS, &bits, NULL, 0);
-    ASSERT_NE(nullptr, bitmap);
-    HDC dc = CreateCompatibleDC(NULL);
+    HDC screen = GetDC(NULL);
+    HDC dc = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, size, size);
+    ReleaseDC(NULL, screen);
     HGDIOBJ old = SelectObject(dc, bitmap);
     RECT rect = {0, 0, size, size};
-    ASSERT_TRUE(DrawFrameControl(dc, &rect, DFC_CAPTION, DFCS_CAPTIONCLOSE));
-    GdiFlush();
+    EXPECT_TRUE(DrawFrameControl(dc, &rect, DFC_CAPTION, DFCS_CAPTIONCLOSE));
+    const winharness::Pixels button = winharness::CaptureDC(dc, 0, 0, size, size);
+    SelectObject(dc, old);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
     // The glyph: dark pixels inside the button's edges.
-    const uint32_t* pixel = static_cast<const uint32_t*>(bits);
     auto dark = [&](int x, int y) {
-        uint32_t p = pixel[y * size + x];
-        return (p & 0xFF) + (p >> 8 & 0xFF) + (p >> 16 & 0xFF) < 3 * 96;
+        COLORREF c = button.At(x, y);
+        return GetRValue(c) + GetGValue(c) + GetBValue(c) < 3 * 96;
     };
     const int edge = 3;
     int left = size, right = -1, top = size, bottom = -1, count = 0;
@@ -818,16 +814,13 @@ TEST(WineCaptionButtons, CloseButtonIsACross)
                 top = std::min(top, y), bottom = std::max(bottom, y);
                 count++;
             }
-    SelectObject(dc, old);
-    DeleteDC(dc);
     ASSERT_GT(count, 0) << "no glyph in the close button";
     int unlike = 0;
     for (int y = top; y <= bottom; y++)
         for (int x = left; x <= right; x++)
             unlike += dark(x, y) != dark(left + right - x, y) || dark(x, y) != dark(x, top + bottom - y);
-    DeleteObject(bitmap);
     EXPECT_LE(unlike, count / 10) << "the close button shows no cross (" << unlike << " of " << count
-                                  << " glyph pixels unmatched): is Wine's symbol font installed?";
+                                  << " glyph pixels unmatched): are Wine's fonts installed and in the prefix's font path?";
 }
 
 INSTANTIATE_TEST_SUITE_P(Switches, PlayerSwitch,
