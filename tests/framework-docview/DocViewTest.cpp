@@ -188,6 +188,23 @@ std::string Text(HWND hwnd)
     return text;
 }
 
+// A drop of the files posted to the window, built in this process as the shell
+// builds it: DROPFILES followed by the ANSI names, each ended by a zero, and a
+// final zero.
+void PostDrop(HWND hWnd, const std::vector<std::string>& files)
+{
+    std::string names;
+    for (const std::string& file : files)
+        names += file + '\0';
+    names += '\0';
+    HGLOBAL hDrop = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(DROPFILES) + names.size());
+    DROPFILES* pDrop = (DROPFILES*)GlobalLock(hDrop);
+    pDrop->pFiles = sizeof(DROPFILES);
+    memcpy((char*)pDrop + sizeof(DROPFILES), names.data(), names.size());
+    GlobalUnlock(hDrop);
+    PostMessageA(hWnd, WM_DROPFILES, (WPARAM)hDrop, 0);
+}
+
 class DocView : public ::testing::Test
 {
 protected:
@@ -460,14 +477,7 @@ TEST_F(DocView, DroppedFilesOpenTheFirst)
 {
     ASSERT_NE(NewDocument(), nullptr);
     std::string first = File("first.tst"), second = File("second.tst");
-    // DROPFILES followed by the ANSI names, each ended by a zero, and a final zero.
-    std::string names = first + '\0' + second + '\0' + '\0';
-    HGLOBAL hDrop = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(DROPFILES) + names.size());
-    DROPFILES* pDrop = (DROPFILES*)GlobalLock(hDrop);
-    pDrop->pFiles = sizeof(DROPFILES);
-    memcpy((char*)pDrop + sizeof(DROPFILES), names.data(), names.size());
-    GlobalUnlock(hDrop);
-    PostMessageA(Frame()->m_hWnd, WM_DROPFILES, (WPARAM)hDrop, 0);
+    PostDrop(Frame()->m_hWnd, {first, second});
     PumpApp();
     EXPECT_STREQ(Document()->GetPathName(), first.c_str());
     EXPECT_EQ(Document()->m_nOpen, 1);
@@ -514,13 +524,7 @@ protected:
             break;
         }
         case Way::Drop: {
-            std::string names = path + '\0' + '\0';
-            HGLOBAL hDrop = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(DROPFILES) + names.size());
-            DROPFILES* pDrop = (DROPFILES*)GlobalLock(hDrop);
-            pDrop->pFiles = sizeof(DROPFILES);
-            memcpy((char*)pDrop + sizeof(DROPFILES), names.data(), names.size());
-            GlobalUnlock(hDrop);
-            PostMessageA(Frame()->m_hWnd, WM_DROPFILES, (WPARAM)hDrop, 0);
+            PostDrop(Frame()->m_hWnd, {path});
             PumpApp();
             break;
         }

@@ -338,16 +338,23 @@ TEST_F(PlayerApp, ProfileValuesLiveUnderThePlayersKeyWithTheirTypes)
 // ---------------------------------------------------------------------------
 // About
 
+// The About box of this process once it shows (up to 5 s), or NULL.
+HWND WaitForBox()
+{
+    HWND hBox = NULL;
+    for (int i = 0; i < 500 && !hBox; i++) {
+        hBox = winharness::FindDialogOf();
+        if (!hBox)
+            Sleep(10);
+    }
+    return hBox;
+}
+
 TEST_F(PlayerApp, AboutCommandOpensTheAboutBoxWhichClosesWithOk)
 {
     std::string title, name;
     std::thread watcher([&] {
-        HWND hBox = NULL;
-        for (int i = 0; i < 500 && !hBox; i++) {
-            hBox = winharness::FindDialogOf();
-            if (!hBox)
-                Sleep(10);
-        }
+        HWND hBox = WaitForBox();
         if (!hBox)
             return;
         char text[256] = "";
@@ -382,12 +389,7 @@ TEST_F(PlayerApp, TheAboutBoxIsModalOverTheActiveMainWindow)
     bool mainEnabled = true;
     int boxes = 0;
     std::thread watcher([&] {
-        HWND hBox = NULL;
-        for (int i = 0; i < 500 && !hBox; i++) {
-            hBox = winharness::FindDialogOf();
-            if (!hBox)
-                Sleep(10);
-        }
+        HWND hBox = WaitForBox();
         if (!hBox)
             return;
         owner = GetWindow(hBox, GW_OWNER);
