@@ -194,7 +194,8 @@ CDocument* CWinApp::OpenDocumentFile(LPCSTR lpszFileName)
 {
     if (m_templateList.empty())
         return NULL;
-    CString strPath = AfxFullPath(lpszFileName);
+    // A shortcut (dropped, given on the command line or to DDE) opens its target.
+    CString strPath = AfxFullPath(AfxResolveShortcut(lpszFileName));
     return m_templateList.front()->OpenDocumentFile(strPath);
 }
 

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <vector>
 
+#include <shlobj.h>
+
 IMPLEMENT_DYNAMIC(CDocument, CCmdTarget)
 IMPLEMENT_DYNAMIC(COleDocument, CDocument)
 
@@ -34,6 +36,28 @@ CString AfxFullPath(LPCSTR lpszFileIn)
             return Narrow(buf.data(), (int)n);
         buf.resize(n + 1); // the path may have changed between the calls: ask again
     }
+}
+
+CString AfxResolveShortcut(LPCSTR lpszFileIn)
+{
+    const CString strPath(lpszFileIn);
+    if (strPath.GetLength() < 4 || strPath.Right(4).CompareNoCase(".lnk") != 0)
+        return strPath;
+    IShellLinkA* pLink = NULL;
+    if (FAILED(::CoCreateInstance(CLSID_ShellLink, NULL, CLSCTX_INPROC_SERVER, IID_IShellLinkA, (void**)&pLink)))
+        return strPath;
+    CString strTarget;
+    IPersistFile* pFile = NULL;
+    if (SUCCEEDED(pLink->QueryInterface(IID_IPersistFile, (void**)&pFile))) {
+        // Room for the longest path the system knows.
+        std::vector<char> buf(32768, '\0');
+        if (SUCCEEDED(pFile->Load(AfxWiden(strPath).c_str(), STGM_READ))
+            && pLink->GetPath(buf.data(), (int)buf.size(), NULL, 0) == S_OK)
+            strTarget = buf.data();
+        pFile->Release();
+    }
+    pLink->Release();
+    return strTarget.IsEmpty() ? strPath : strTarget;
 }
 
 CDocument::~CDocument()

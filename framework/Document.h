@@ -13,6 +13,10 @@ class CFrameWnd;
 // The full form of a path (GetFullPathName, of any length); the path itself when
 // it cannot be made full.
 CString AfxFullPath(LPCSTR lpszFileIn);
+// The target of a shortcut (a ".lnk" file, read through the shell's link object;
+// COM must be started); any other path, and a shortcut that cannot be read or
+// names no file, as given.
+CString AfxResolveShortcut(LPCSTR lpszFileIn);
 
 class CDocument : public CCmdTarget
 {

@@ -195,8 +195,17 @@ void CFrameWnd::InitialUpdateFrame(CDocument* pDoc, BOOL bMakeVisible)
     OnUpdateFrameTitle(TRUE);
     RecalcLayout();
     SetMessageText(AFX_IDS_IDLEMESSAGE);
-    if (bMakeVisible)
-        ActivateFrame();
+    if (!bMakeVisible)
+        return;
+    // The main window shows first as the program was started (minimised from a
+    // shortcut, hidden to print); every later activation shows it normally.
+    int nCmdShow = -1;
+    CWinApp* pApp = AfxGetApp();
+    if (pApp && pApp->m_pMainWnd == this) {
+        nCmdShow = pApp->m_nCmdShow;
+        pApp->m_nCmdShow = -1;
+    }
+    ActivateFrame(nCmdShow);
 }
 
 void CFrameWnd::ActivateFrame(int nCmdShow)

@@ -57,7 +57,8 @@ public:
 
     // Documents (DocTemplate.cpp): the templates, owned by the application.
     void AddDocTemplate(CDocTemplate* pTemplate);
-    // Opens the file, its path made full first, with the first template.
+    // Opens the file (the target of a shortcut), its path made full first, with
+    // the first template.
     CDocument* OpenDocumentFile(LPCSTR lpszFileName);
     void CloseAllDocuments(BOOL bEndSession);
     afx_msg void OnFileNew();  // a new document of the first template
@@ -90,7 +91,7 @@ public:
     LPCSTR m_pszExeName = NULL;
     HINSTANCE m_hInstance = NULL;
     LPSTR m_lpCmdLine = NULL;
-    int m_nCmdShow = SW_SHOWNORMAL;
+    int m_nCmdShow = SW_SHOWNORMAL; // for the main window's first showing; -1 once it has shown
     CWnd* m_pMainWnd = NULL;
     CRecentFileList* m_pRecentFileList = NULL;
     UINT m_nNumPreviewPages = 0; // "Settings" "PreviewPages"

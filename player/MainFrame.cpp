@@ -374,7 +374,8 @@ void CMainFrame::OnRecentFile(UINT nID)
 
 void CMainFrame::OpenRecentFile(int n)
 {
-    const CString strPath = GetRecentFile(n);
+    // An entry that names a shortcut opens its target.
+    const CString strPath = AfxResolveShortcut(GetRecentFile(n));
     if (strPath.IsEmpty())
         return;
     CDocument* pDoc = GetActiveDocument();

@@ -216,6 +216,10 @@ int WINAPI QuistralVersionAbout(HWND owner, HINSTANCE instance, UINT iconAndName
     dialog.AddControl(kStaticAtom, IDC_QUISTRAL_PICTURE, SS_BITMAP, 40, 38, 43, 40);
     dialog.AddControl(kButtonAtom, IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP, 162, 80, 50, 14, L"OK");
 
+    // Without an owner the box belongs to the caller's active window, which it
+    // disables while it is open.
+    if (!owner)
+        owner = GetActiveWindow();
     INT_PTR result = DialogBoxIndirectParamA((HINSTANCE)&__ImageBase, dialog.Get(), owner, AboutProc, (LPARAM)&info);
     if (info.picture)
         DeleteObject(info.picture);

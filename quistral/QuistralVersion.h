@@ -8,12 +8,13 @@
 #define QUISTRALVERSION_API extern "C" __declspec(dllimport)
 #endif
 
-// Shows a modal About box owned by owner (NULL for none) for the program whose
-// resources are in instance: the icon iconAndNameId, the 64 x 64 bitmap
-// bitmapId, the program name (the first field of string iconAndNameId, else the
-// version resource's product name, else the module's file name) and the version
-// and copyright of the version resource. Returns when OK or Close is pressed:
-// IDOK or IDCANCEL, or -1 when the box could not be made.
+// Shows a modal About box owned by owner (NULL: the calling thread's active
+// window, if any) for the program whose resources are in instance: the icon
+// iconAndNameId, the 64 x 64 bitmap bitmapId, the program name (the first field
+// of string iconAndNameId, else the version resource's product name, else the
+// module's file name) and the version and copyright of the version resource.
+// Returns when OK or Close is pressed: IDOK or IDCANCEL, or -1 when the box
+// could not be made.
 QUISTRALVERSION_API int WINAPI QuistralVersionAbout(HWND owner, HINSTANCE instance, UINT iconAndNameId,
                                                     UINT bitmapId);
 

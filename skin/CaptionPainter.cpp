@@ -87,7 +87,13 @@ void CCaptionPainter::RenderCaption()
             return;
         bNew = TRUE;
     }
-    HGDIOBJ hOld = dcMem.SelectObject(bitmap.m_hObject);
+    const HGDIOBJ hOld = dcMem.SelectObject(bitmap.m_hObject);
+    if (!hOld) {
+        // Never painted: made again at the next render.
+        if (bNew)
+            bitmap.DeleteObject();
+        return;
+    }
     if (bNew) {
         CaptionPaintRequest request = {w, h, &dcMem};
         pFrame->SendMessage(m_nPaintMessage, m_bActive, (LPARAM)&request);
@@ -242,13 +248,7 @@ void CCaptionPainter::DrawButton(CDC* pDC, CCaptionButton* pButton, const RECT* 
     // (never more than the picture has).
     const int cxSource = box.Width() < bm.bmWidth ? box.Width() : bm.bmWidth;
     const int cySource = box.Height() < bm.bmHeight ? box.Height() : bm.bmHeight;
-    CDC dcMem;
-    if (!dcMem.CreateCompatibleDC(pDC))
-        return;
-    HGDIOBJ hOld = dcMem.SelectObject(pButton->m_bitmap.m_hObject);
-    pDC->StretchBlt(inner.left, inner.top, inner.Width(), inner.Height(), &dcMem, 0, 0, cxSource, cySource,
-                    SRCCOPY);
-    dcMem.SelectObject(hOld);
+    SkinDrawBitmap(pDC, inner, &pButton->m_bitmap, cxSource, cySource);
 }
 
 int CCaptionPainter::DrawSystemButtons(CaptionPaintRequest* pRequest, CCaptionButton* pClose,

@@ -110,9 +110,13 @@ void CMainFrame::BuildOwnerDrawMenu(CMenu* pMenu)
             }
         } else {
             const int nIcon = CommandIcon(nID);
-            // A recent-file command shows the current entry of the recent list.
-            if (nID >= ID_RECENT_FILE_1 && nID <= ID_RECENT_FILE_16)
-                pMenu->ModifyMenu(nPos, MF_BYPOSITION | MF_STRING, nID, GetRecentFile((int)(nID - ID_RECENT_FILE_1) + 1));
+            // A recent-file command shows the current entry of the recent list,
+            // literally: an "&" in the path is no mnemonic.
+            if (nID >= ID_RECENT_FILE_1 && nID <= ID_RECENT_FILE_16) {
+                CString strPath = GetRecentFile((int)(nID - ID_RECENT_FILE_1) + 1);
+                strPath.Replace("&", "&&");
+                pMenu->ModifyMenu(nPos, MF_BYPOSITION | MF_STRING, nID, strPath);
+            }
             pMenu->GetMenuString(nPos, strText, MF_BYPOSITION);
             if (strText.IsEmpty())
                 continue;

@@ -21,7 +21,7 @@ CMenuInformation::~CMenuInformation()
 
 void CMenuInformation::Reset()
 {
-    m_pMenu = NULL;
+    m_hMenu = NULL;
     m_hSubMenu = NULL;
     m_bApplied = FALSE;
     m_bOwnerDraw = FALSE;
@@ -43,7 +43,7 @@ BOOL CMenuInformation::InitPopupItem(int nPosition, int nDepth, CMenu* pMenu, co
     m_nDepth = nDepth;
     m_strText = strText;
     m_nItemData = nItemData;
-    m_pMenu = pMenu;
+    m_hMenu = pMenu->m_hMenu;
     m_hSubMenu = hSubMenu;
     m_bOwnerDraw = bOwnerDraw;
     ReapplyPopup(nItemData, nPosition, pMenu, hSubMenu);
@@ -64,7 +64,7 @@ BOOL CMenuInformation::InitCommandItem(int nPosition, int nDepth, UINT nCommandI
             return FALSE;
         pMenu->SetMenuItemBitmaps(nPosition, MF_BYPOSITION, m_pItemBitmap, m_pItemBitmap);
     }
-    m_pMenu = pMenu;
+    m_hMenu = pMenu->m_hMenu;
     m_bOwnerDraw = bOwnerDraw;
     UpdateCommandItem(nItemData, nPosition, nCommandId, pMenu, CString());
     m_bApplied = TRUE;
@@ -75,7 +75,7 @@ BOOL CMenuInformation::InitSeparator(int nPosition, CMenu* pMenu, int, int nItem
 {
     m_bSeparator = TRUE;
     m_nPosition = nPosition;
-    m_pMenu = pMenu;
+    m_hMenu = pMenu->m_hMenu;
     m_bOwnerDraw = bOwnerDraw;
     ReapplySeparator(nItemData, nPosition, pMenu);
     m_bApplied = TRUE;
@@ -195,13 +195,8 @@ int CMenuInformation::DrawBitmapColumn(LPDRAWITEMSTRUCT lpDrawItemStruct)
     CRect frame(item.left + 4, item.top + 4, item.left + picture.cx + 8, item.top + picture.cy + 8);
     if (lpDrawItemStruct->itemState & ODS_SELECTED)
         pDC->DrawFrameControl(&frame, DFC_BUTTON, DFCS_BUTTONPUSH);
-    CDC memDC;
-    if (memDC.CreateCompatibleDC(pDC)) {
-        CBitmap* pOld = memDC.SelectObject(pPicture);
-        pDC->BitBlt(item.left + 5, item.top + 5, picture.cx, picture.cy, &memDC, 0, 0, SRCCOPY);
-        if (pOld)
-            memDC.SelectObject(pOld);
-    }
+    const CRect dest(item.left + 5, item.top + 5, item.left + 5 + picture.cx, item.top + 5 + picture.cy);
+    SkinDrawBitmap(pDC, dest, pPicture, picture.cx, picture.cy);
     return MenuColumnWidth;
 }
 

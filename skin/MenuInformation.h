@@ -73,7 +73,7 @@ public:
     CString GetText() const { return m_strText; }
     BOOL IsPopup() const { return m_hSubMenu != NULL; }
 
-    CMenu* m_pMenu;          // the menu that held the item when the record was made; not owned, never read
+    HMENU m_hMenu;           // the menu that held the item when the record was made; not owned
     HMENU m_hSubMenu;        // the item's popup, in a popup record
     BOOL m_bApplied;
     BOOL m_bOwnerDraw;

@@ -39,12 +39,26 @@ BOOL SkinEraseBackground(CWnd* pWnd, CDC* pDC)
         ::FillRect(pDC->m_hDC, &rcClient, ::GetSysColorBrush(COLOR_3DFACE));
         return TRUE;
     }
-    CDC dcMem;
-    dcMem.CreateCompatibleDC(NULL);
-    CBitmap* pOld = dcMem.SelectObject(&s_bmpBackground);
-    pDC->StretchBlt(0, 0, rcClient.right, rcClient.bottom, &dcMem, 0, 0, bm.bmWidth, bm.bmHeight, SRCCOPY);
-    dcMem.SelectObject(pOld);
+    SkinDrawBitmap(pDC, rcClient, &s_bmpBackground, bm.bmWidth, bm.bmHeight);
     return TRUE;
+}
+
+BOOL SkinDrawBitmap(CDC* pDC, const RECT& rcDest, CBitmap* pBitmap, int cxSource, int cySource)
+{
+    CDC dcMem;
+    if (!dcMem.CreateCompatibleDC(pDC))
+        return FALSE;
+    const HGDIOBJ hOld = dcMem.SelectObject(pBitmap->m_hObject);
+    if (!hOld)
+        return FALSE;
+    const int cx = rcDest.right - rcDest.left;
+    const int cy = rcDest.bottom - rcDest.top;
+    const BOOL bDone = cx == cxSource && cy == cySource
+                           ? pDC->BitBlt(rcDest.left, rcDest.top, cx, cy, &dcMem, 0, 0, SRCCOPY)
+                           : pDC->StretchBlt(rcDest.left, rcDest.top, cx, cy, &dcMem, 0, 0, cxSource, cySource,
+                                             SRCCOPY);
+    dcMem.SelectObject(hOld);
+    return bDone;
 }
 
 HBRUSH SkinCtlColor(CDC* pDC, CWnd*, UINT)

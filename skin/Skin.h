@@ -21,6 +21,12 @@ BOOL SkinEraseBackground(CWnd* pWnd, CDC* pDC);
 // (NULL when it is empty), whatever the child and the control type.
 HBRUSH SkinCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor);
 
+// Copies the top-left cxSource x cySource of pBitmap into rcDest of pDC,
+// stretched when the sizes differ, through a memory DC compatible with pDC.
+// Paints nothing and returns FALSE when the memory DC cannot be made (the
+// process is short of GDI handles) or the bitmap cannot be selected into it.
+BOOL SkinDrawBitmap(CDC* pDC, const RECT& rcDest, CBitmap* pBitmap, int cxSource, int cySource);
+
 // The brushes, owned by the skin (never delete them); NULL when empty.
 HBRUSH SkinBrushBackground();
 HBRUSH SkinBrushHighlight();

@@ -43,6 +43,9 @@ LRESULT CTopCaption::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_LBUTTONUP:
         OnLButtonUp(point);
         return 0;
+    case WM_CAPTURECHANGED:
+        OnCaptureChanged((HWND)lParam);
+        return CCaptionPainter::WindowProc(message, wParam, lParam);
     default:
         return CCaptionPainter::WindowProc(message, wParam, lParam);
     }
@@ -215,6 +218,20 @@ void CTopCaption::OnLButtonUp(CPoint point)
         wParam = SC_CLOSE;
     // The last step: the frame, and this caption with it, may be destroyed inside the send.
     ::SendMessageA(AfxHwnd(AfxGetMainWnd()), message, wParam, 0);
+}
+
+void CTopCaption::OnCaptureChanged(HWND hWndNew)
+{
+    if (hWndNew == m_pWndHooked->m_hWnd)
+        return;
+    // Taken away between press and release: the release will not come here.
+    BOOL bPressed = FALSE;
+    for (CCaptionButton* pButton : m_search) {
+        bPressed |= pButton->m_bPressed;
+        SetButtonPressed(pButton, FALSE);
+    }
+    if (bPressed)
+        Repaint();
 }
 
 void CTopCaption::OnSysColorChange()

@@ -57,6 +57,8 @@ protected:
     void OnNcRButtonDown(CPoint point);
     void OnMouseMove(CPoint point);
     void OnLButtonUp(CPoint point);
+    // The capture went to hWndNew: unless that is the frame, no button stays pressed.
+    void OnCaptureChanged(HWND hWndNew);
     void OnSysColorChange();
 
     BOOL IsOnIconOrButton(CPoint point); // a screen point

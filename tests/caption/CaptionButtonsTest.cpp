@@ -1,6 +1,8 @@
-// The caption's buttons: presses, moves and releases, the capture, what a
-// release sends, the window commands (close on a frame that destroys itself,
-// restore of a maximised frame), the icon area's system menu and the context menu.
+// The caption's buttons: presses, moves and releases, the capture (also taken
+// away by another window), what a release sends, the window commands (close on
+// a frame that destroys itself, restore of a maximised frame), a move or size
+// loop in which the frame destroys itself, the icon area's system menu and the
+// context menu.
 #include "CaptionTestFrame.h"
 
 using namespace captiontest;
@@ -195,6 +197,100 @@ TEST(CaptionButtons, CloseOnAFrameThatDestroysItself)
     EXPECT_EQ(AfxGetMainWnd(), nullptr);
     winharness::PumpPending();
 }
+
+TEST(CaptionButtons, ACaptureTakenByAnotherWindowLeavesNoButtonPushed)
+{
+    TestFrame frame;
+    ShowActive(frame);
+    CTopCaption& c = frame.m_caption;
+    const CRect up = c.m_btnPlay.m_rect;
+    PressAt(frame, c.m_btnPlay);
+    ASSERT_EQ(Pressed(c), std::vector<const CCaptionButton*>{&c.m_btnPlay});
+    ASSERT_EQ(::GetCapture(), frame.m_hWnd);
+
+    HWND other = ::CreateWindowA("STATIC", "other", WS_POPUP | WS_VISIBLE, 0, 0, 50, 50, NULL, NULL, NULL, NULL);
+    ASSERT_TRUE(other);
+    frame.m_log.clear();
+    ::SetCapture(other);
+    EXPECT_TRUE(Pressed(c).empty());
+    EXPECT_EQ(frame.Count(WM_CAPTURECHANGED), 1u); // the frame still sees it
+    EXPECT_GE(frame.Paints().size(), 1u);          // and the caption is painted again
+    EXPECT_EQ(CRect(c.m_btnPlay.m_rect), up);      // with the button up
+
+    // Later renders keep it up, and the release elsewhere sends nothing.
+    frame.SendMessage(WM_NCPAINT, 1, 0);
+    EXPECT_EQ(CRect(c.m_btnPlay.m_rect), up);
+    ::ReleaseCapture();
+    ::DestroyWindow(other);
+    EXPECT_EQ(PlayerMessages(frame), 0u);
+    EXPECT_TRUE(Pressed(c).empty());
+}
+
+TEST(CaptionButtons, TheFrameTakingTheCaptureBackKeepsThePress)
+{
+    TestFrame frame;
+    ShowActive(frame);
+    CTopCaption& c = frame.m_caption;
+    PressAt(frame, c.m_btnStop);
+    frame.SetCapture(); // the frame has it already: nothing changes
+    EXPECT_EQ(Pressed(c), std::vector<const CCaptionButton*>{&c.m_btnStop});
+    frame.SendMessage(WM_LBUTTONUP, 0, Lp(frame.CenterClient(c.m_btnStop)));
+    EXPECT_EQ(frame.Count(WM_PLAYER_STOP), 1u);
+    EXPECT_TRUE(Pressed(c).empty());
+}
+
+// A press on the title or on the border starts Windows' move or size loop;
+// the frame is destroyed (and deleted) inside it, from a timer.
+struct LoopCase
+{
+    const char* name;
+    UINT hitTest;
+};
+
+TestFrame* g_loopFrame;
+bool g_loopSeen;
+void CALLBACK DestroyInLoop(HWND, UINT, UINT_PTR id, DWORD)
+{
+    ::KillTimer(NULL, id);
+    g_loopSeen = g_loopFrame->Count(WM_ENTERSIZEMOVE) == 1;
+    ::DestroyWindow(g_loopFrame->m_hWnd);
+    // And the loop ends at the release.
+    ::PostMessageA(NULL, WM_LBUTTONUP, 0, 0);
+}
+
+class CaptionLoop : public ::testing::TestWithParam<LoopCase>
+{
+};
+
+TEST_P(CaptionLoop, AFrameDestroyedInsideTheLoopIsNotTouchedAfterIt)
+{
+    TestFrame* frame = new TestFrame;
+    frame->m_bDeleteSelf = true;
+    ShowActive(*frame);
+    const HWND hWnd = frame->m_hWnd;
+    const int destroyed = g_framesDestroyed;
+    CRect window;
+    frame->GetWindowRect(&window);
+    const CRect cap = frame->Caption();
+    const CPoint p = GetParam().hitTest == HTCAPTION
+                         ? CPoint(window.left + cap.left + cap.Width() / 3, window.top + cap.top + cap.Height() / 2)
+                         : CPoint(window.right - 2, window.bottom - 2);
+    g_loopFrame = frame;
+    g_loopSeen = false;
+    const UINT_PTR timer = ::SetTimer(NULL, 0, 100, DestroyInLoop);
+    // The frame's memory cannot be touched once it is deleted: any touch after the loop crashes.
+    ::SendMessageA(hWnd, WM_NCLBUTTONDOWN, GetParam().hitTest, Lp(p));
+    ::KillTimer(NULL, timer);
+    EXPECT_TRUE(g_loopSeen);
+    EXPECT_FALSE(::IsWindow(hWnd));
+    EXPECT_EQ(g_framesDestroyed, destroyed + 1);
+    EXPECT_EQ(AfxGetMainWnd(), nullptr);
+    winharness::PumpPending();
+}
+
+INSTANTIATE_TEST_SUITE_P(Loops, CaptionLoop,
+                         ::testing::Values(LoopCase{"Move", HTCAPTION}, LoopCase{"Size", HTBOTTOMRIGHT}),
+                         [](const ::testing::TestParamInfo<LoopCase>& info) { return std::string(info.param.name); });
 
 TEST(CaptionButtons, TheMaximisedFrameRestores)
 {

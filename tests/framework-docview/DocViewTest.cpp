@@ -1,8 +1,10 @@
 // Documents, views, frames, control bars and the single-document template, in
 // real windows: command routing and updates, forms with taken-over controls, the
-// layout of the bars, drops, titles and the document's life.
+// layout of the bars, drops, shortcuts, titles and the document's life.
 #include "DocViewTest.h"
+#include "CommandLineInfo.h"
 #include "Framework.h"
+#include "Shortcut.h"
 #include "WinHarness.h"
 
 #include <gtest/gtest.h>
@@ -184,6 +186,23 @@ std::string Text(HWND hwnd)
     char text[512] = "";
     GetWindowTextA(hwnd, text, sizeof text);
     return text;
+}
+
+// A drop of the files posted to the window, built in this process as the shell
+// builds it: DROPFILES followed by the ANSI names, each ended by a zero, and a
+// final zero.
+void PostDrop(HWND hWnd, const std::vector<std::string>& files)
+{
+    std::string names;
+    for (const std::string& file : files)
+        names += file + '\0';
+    names += '\0';
+    HGLOBAL hDrop = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(DROPFILES) + names.size());
+    DROPFILES* pDrop = (DROPFILES*)GlobalLock(hDrop);
+    pDrop->pFiles = sizeof(DROPFILES);
+    memcpy((char*)pDrop + sizeof(DROPFILES), names.data(), names.size());
+    GlobalUnlock(hDrop);
+    PostMessageA(hWnd, WM_DROPFILES, (WPARAM)hDrop, 0);
 }
 
 class DocView : public ::testing::Test
@@ -458,18 +477,96 @@ TEST_F(DocView, DroppedFilesOpenTheFirst)
 {
     ASSERT_NE(NewDocument(), nullptr);
     std::string first = File("first.tst"), second = File("second.tst");
-    // DROPFILES followed by the ANSI names, each ended by a zero, and a final zero.
-    std::string names = first + '\0' + second + '\0' + '\0';
-    HGLOBAL hDrop = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(DROPFILES) + names.size());
-    DROPFILES* pDrop = (DROPFILES*)GlobalLock(hDrop);
-    pDrop->pFiles = sizeof(DROPFILES);
-    memcpy((char*)pDrop + sizeof(DROPFILES), names.data(), names.size());
-    GlobalUnlock(hDrop);
-    PostMessageA(Frame()->m_hWnd, WM_DROPFILES, (WPARAM)hDrop, 0);
+    PostDrop(Frame()->m_hWnd, {first, second});
     PumpApp();
     EXPECT_STREQ(Document()->GetPathName(), first.c_str());
     EXPECT_EQ(Document()->m_nOpen, 1);
 }
+
+// ---------------------------------------------------------------------------
+// Shortcuts: every way in opens a shortcut's target
+
+enum class Way { Open, CommandLine, Drop, Dde };
+
+class Shortcuts : public DocView, public ::testing::WithParamInterface<Way>
+{
+protected:
+    void SetUp() override
+    {
+        DocView::SetUp();
+        ASSERT_TRUE(SUCCEEDED(CoInitialize(NULL)));
+        theApp.LoadStdProfileSettings(4);
+        ASSERT_NE(NewDocument(), nullptr);
+    }
+    void TearDown() override
+    {
+        DocView::TearDown();
+        CoUninitialize();
+    }
+    // Opens the path the way of the test.
+    void OpenThe(const std::string& path)
+    {
+        switch (GetParam()) {
+        case Way::Open:
+            theApp.OpenDocumentFile(path.c_str());
+            break;
+        case Way::CommandLine: {
+            char* argv[] = {(char*)"program.exe", (char*)path.c_str(), NULL};
+            int savedArgc = __argc;
+            char** savedArgv = __argv;
+            __argc = 2;
+            __argv = argv;
+            CCommandLineInfo info;
+            theApp.ParseCommandLine(info);
+            __argc = savedArgc;
+            __argv = savedArgv;
+            theApp.ProcessShellCommand(info);
+            break;
+        }
+        case Way::Drop: {
+            PostDrop(Frame()->m_hWnd, {path});
+            PumpApp();
+            break;
+        }
+        case Way::Dde: {
+            std::string command = "[open(\"" + path + "\")]";
+            theApp.OnDDECommand(&command[0]);
+            break;
+        }
+        }
+    }
+};
+
+TEST_P(Shortcuts, AShortcutOpensItsTargetWithItsTitleAndRecentEntry)
+{
+    std::string target = File("target song.tst");
+    std::string link = TempFile("shortcut to song.lnk", false);
+    m_files.push_back(link);
+    ASSERT_TRUE(midi_test::MakeShortcut(link, target));
+    OpenThe(link);
+    EXPECT_STREQ(Document()->GetPathName(), target.c_str());
+    EXPECT_EQ(std::string(Document()->GetTitle()), target.substr(target.rfind('\\') + 1));
+    EXPECT_STREQ((*theApp.m_pRecentFileList)[0], target.c_str());
+    EXPECT_EQ(Document()->m_nOpen, 1);
+}
+
+TEST_P(Shortcuts, AFileThatIsNoShortcutIsOpenedAsGiven)
+{
+    // Named like a shortcut, but not one.
+    std::string fake = File("not a shortcut.lnk");
+    OpenThe(fake);
+    EXPECT_STREQ(Document()->GetPathName(), fake.c_str());
+    EXPECT_STREQ((*theApp.m_pRecentFileList)[0], fake.c_str());
+}
+
+std::string WayName(const ::testing::TestParamInfo<Way>& info)
+{
+    const char* const names[] = {"Open", "CommandLine", "Drop", "Dde"};
+    return names[(int)info.param];
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, Shortcuts, ::testing::Values(Way::Open, Way::CommandLine, Way::Drop, Way::Dde),
+                         WayName);
 
 // ---------------------------------------------------------------------------
 // Control bars

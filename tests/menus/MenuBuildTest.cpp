@@ -130,6 +130,28 @@ TEST_F(MenuBuild, RecentItemsShowTheListOfEachOpening)
     EXPECT_EQ(PlainText(hRecent, 2), "");
 }
 
+TEST_F(MenuBuild, RecordsKeepTheirMenuOnceTheTemporaryWrappersAreGone)
+{
+    CHILD_ONLY();
+    theApp.m_recentFiles[0] = "C:\\Music\\kept.mid";
+    InitMenu(FrameMenu());
+    HMENU hRecent = ::GetSubMenu(FileMenu(), 11);
+    // The idle time frees the temporary menu objects of the build; new ones
+    // for other menus may take their memory.
+    AfxDeleteTempMaps();
+    HMENU hOther = ::CreatePopupMenu();
+    for (int i = 0; i < 16; ++i)
+        CMenu::FromHandle(hOther);
+    EXPECT_EQ(MenuInformationTable[0].m_hMenu, FrameMenu());
+    ASSERT_TRUE(RecordOf(FileMenu(), 0));
+    EXPECT_EQ(RecordOf(FileMenu(), 0)->m_hMenu, FileMenu());
+    ASSERT_TRUE(RecordOf(hRecent, 0));
+    EXPECT_EQ(RecordOf(hRecent, 0)->m_hMenu, hRecent);
+    EXPECT_EQ(MenuInformationTable[MenuSeparatorIndex].m_hMenu, FileMenu());
+    AfxDeleteTempMaps();
+    ::DestroyMenu(hOther);
+}
+
 TEST_F(MenuBuild, TheContextMenuReusesTheFileRecords)
 {
     CHILD_ONLY();

@@ -1,6 +1,7 @@
 // Measuring and drawing of the main frame's owner-drawn items: the icon column,
-// the looks of an item, the separator stripe and the menu-bar band, and the
-// requests left to the base class.
+// the looks of an item, a recent path with "&", the separator stripe and the
+// menu-bar band, the requests left to the base class, and the GDI count over
+// many rounds of building, drawing and caption painting.
 #include "MenusTestSupport.h"
 
 #include "Resource.h"
@@ -187,6 +188,31 @@ TEST_F(MenuDraw, TheLooksOfAnItem)
     }
 }
 
+TEST_F(MenuDraw, ARecentPathWithAnAmpersandIsShownAsItIs)
+{
+    CHILD_ONLY();
+    const char kPath[] = "C:\\AC&DC\\song.mid";
+    theApp.m_recentFiles[0] = kPath;
+    InitMenu(FrameMenu());
+    HMENU hRecent = ::GetSubMenu(FileMenu(), 11);
+    const CMenuInformation* pRecord = RecordOf(hRecent, 0);
+    ASSERT_TRUE(pRecord);
+    const Pixels pixels = DrawItem((ULONG_PTR)pRecord->m_nItemData, ODA_DRAWENTIRE, 0);
+    // The path drawn without any prefix processing, where the item's text goes.
+    const RECT text = {kItem.left + MenuColumnWidth, kItem.top, kItem.right, kItem.bottom};
+    const Pixels literal = skintest::DrawIntoPicture(kPicture.cx, kPicture.cy, [&](HDC hdc) {
+        ::FillRect(hdc, &kItem, SkinBrushBackground());
+        RECT r = text;
+        ::SetBkMode(hdc, TRANSPARENT);
+        ::SetTextColor(hdc, ::GetSysColor(COLOR_MENUTEXT));
+        ::DrawTextA(hdc, kPath, -1, &r, DT_SINGLELINE | DT_VCENTER | DT_EXPANDTABS | DT_END_ELLIPSIS | DT_NOPREFIX);
+    });
+    EXPECT_GT(CountNear(literal, text, ::GetSysColor(COLOR_MENUTEXT)), 10);
+    EXPECT_EQ(Differing(pixels, literal, text), 0);
+    // The item's text (which the system draws when the item is plain) holds the "&" doubled.
+    EXPECT_EQ(std::string(pRecord->m_strText), "C:\\AC&&DC\\song.mid");
+}
+
 TEST_F(MenuDraw, TheSeparatorStripeStartsRightOfTheColumn)
 {
     CHILD_ONLY();
@@ -247,6 +273,52 @@ TEST_F(MenuDraw, TheFirstBarItemDrawnWholePaintsTheBand)
         EXPECT_EQ(CountNear(pixels, {0, band.bottom, picture.cx, picture.cy}, skintest::kSentinel),
                   picture.cx * (picture.cy - band.bottom));
     }
+}
+
+TEST_F(MenuDraw, ManyRoundsOfBuildingDrawingAndCaptionPaintingLeaveTheGdiCountUnchanged)
+{
+    CHILD_ONLY();
+    m_pFrame->ShowWindow(SW_SHOWNA);
+    winharness::PumpPending();
+    const char* const paths[] = {"C:\\Music\\one.mid", "C:\\AC&DC\\two.mid", "D:\\three.mid"};
+    HMENU hRecent = ::GetSubMenu(FileMenu(), 11);
+    CRect window;
+    m_pFrame->GetWindowRect(&window);
+    // Over the caption's buttons and off them: every move renders the whole caption.
+    const CPoint onButtons(window.Width() - 3 * ::GetSystemMetrics(SM_CXSIZE), -::GetSystemMetrics(SM_CYCAPTION) / 2);
+    const CPoint offButtons(window.Width() / 3, 20);
+    auto round = [&](int i) {
+        theApp.m_recentFiles[0] = paths[i % 3];
+        InitMenu(FrameMenu());
+        HMENU hContext = ::LoadMenuA(AfxGetResourceHandle(), MAKEINTRESOURCEA(IDR_POPUP_MENU));
+        InitMenu(::GetSubMenu(hContext, 0));
+        ::DestroyMenu(hContext);
+        InitMenu(::GetSystemMenu(m_pFrame->m_hWnd, FALSE));
+        const ULONG_PTR items[] = {0, m_new, m_preview, m_exit, (ULONG_PTR)MenuSeparatorIndex,
+                                   ItemAt(FileMenu(), 13).data, ItemAt(hRecent, 0).data};
+        for (ULONG_PTR data : items) {
+            Measure(data);
+            DrawItem(data, ODA_DRAWENTIRE, 0);
+            DrawItem(data, ODA_SELECT, ODS_SELECTED | ODS_CHECKED);
+            DrawItem(data, ODA_DRAWENTIRE, ODS_GRAYED);
+        }
+        m_pFrame->SendMessage(WM_NCACTIVATE, i & 1, 0);
+        m_pFrame->SendMessage(WM_NCPAINT, 1, 0);
+        const CPoint p = (i & 2) ? onButtons : offButtons;
+        m_pFrame->SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(p.x, p.y));
+        if (i % 25 == 0) // the caption fonts dropped, made again at the next paint
+            m_pFrame->SendMessage(WM_SETTINGCHANGE, 0, 0);
+        m_pFrame->SendMessage(WM_NCPAINT, 1, 0);
+    };
+    // Every record, icon and check mark made once.
+    for (int i = 0; i < 4; ++i)
+        round(i);
+    ASSERT_GT(MenuColumnWidth, 0);
+    const DWORD before = winharness::GdiObjectCount();
+    for (int i = 0; i < 300; ++i)
+        round(i);
+    winharness::PumpPending();
+    EXPECT_EQ(winharness::GdiObjectCount(), before);
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <thread>
 #include <vector>
@@ -337,16 +338,23 @@ TEST_F(PlayerApp, ProfileValuesLiveUnderThePlayersKeyWithTheirTypes)
 // ---------------------------------------------------------------------------
 // About
 
+// The About box of this process once it shows (up to 5 s), or NULL.
+HWND WaitForBox()
+{
+    HWND hBox = NULL;
+    for (int i = 0; i < 500 && !hBox; i++) {
+        hBox = winharness::FindDialogOf();
+        if (!hBox)
+            Sleep(10);
+    }
+    return hBox;
+}
+
 TEST_F(PlayerApp, AboutCommandOpensTheAboutBoxWhichClosesWithOk)
 {
     std::string title, name;
     std::thread watcher([&] {
-        HWND hBox = NULL;
-        for (int i = 0; i < 500 && !hBox; i++) {
-            hBox = winharness::FindDialogOf();
-            if (!hBox)
-                Sleep(10);
-        }
+        HWND hBox = WaitForBox();
         if (!hBox)
             return;
         char text[256] = "";
@@ -364,6 +372,42 @@ TEST_F(PlayerApp, AboutCommandOpensTheAboutBoxWhichClosesWithOk)
     AFX_CMDHANDLERINFO info = {};
     EXPECT_TRUE(theApp.OnCmdMsg(32782, CN_COMMAND, NULL, &info));
     EXPECT_EQ(info.pTarget, &theApp);
+}
+
+TEST_F(PlayerApp, TheAboutBoxIsModalOverTheActiveMainWindow)
+{
+    theApp.AddDocTemplate(new CSingleDocTemplate(128, RUNTIME_CLASS(CCorvanePlayerDoc), RUNTIME_CLASS(CFrameWnd),
+                                                 RUNTIME_CLASS(CPlainView)));
+    theApp.OnFileNew();
+    ASSERT_TRUE(theApp.m_pMainWnd);
+    const HWND hMain = theApp.m_pMainWnd->m_hWnd;
+    theApp.m_pMainWnd->ShowWindow(SW_SHOW);
+    SetForegroundWindow(hMain);
+    SetActiveWindow(hMain);
+    ASSERT_EQ(GetActiveWindow(), hMain);
+    HWND owner = NULL;
+    bool mainEnabled = true;
+    int boxes = 0;
+    std::thread watcher([&] {
+        HWND hBox = WaitForBox();
+        if (!hBox)
+            return;
+        owner = GetWindow(hBox, GW_OWNER);
+        mainEnabled = IsWindowEnabled(hMain) != FALSE;
+        winharness::FindTopWindowOf(GetCurrentProcessId(), [&](HWND hwnd) {
+            char cls[32];
+            boxes += GetClassNameA(hwnd, cls, sizeof cls) && strcmp(cls, "#32770") == 0;
+            return false;
+        });
+        SendMessageA(GetDlgItem(hBox, IDOK), BM_CLICK, 0, 0);
+    });
+    EXPECT_TRUE(theApp.OnCmdMsg(ID_APP_ABOUT, CN_COMMAND, NULL, NULL));
+    watcher.join();
+    // The player cannot be used, nor a second box opened, while the box is up.
+    EXPECT_EQ(owner, hMain);
+    EXPECT_FALSE(mainEnabled);
+    EXPECT_EQ(boxes, 1);
+    EXPECT_TRUE(IsWindowEnabled(hMain));
 }
 
 } // namespace

@@ -172,6 +172,10 @@ bool Player::LaunchCommandLine(std::string commandLine, const std::string& cwd)
 {
     STARTUPINFOA si = {};
     si.cb = sizeof si;
+    if (m_nCmdShow >= 0) {
+        si.dwFlags = STARTF_USESHOWWINDOW;
+        si.wShowWindow = (WORD)m_nCmdShow;
+    }
     return CreateProcessA(NULL, &commandLine[0], NULL, NULL, FALSE, 0, NULL, cwd.empty() ? NULL : cwd.c_str(), &si,
                           &m_pi) != FALSE;
 }

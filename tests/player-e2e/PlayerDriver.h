@@ -56,6 +56,9 @@ public:
     bool Launch(const std::string& args, const std::string& cwd = "");
     // Starts a whole command line (a shell verb's command, say).
     bool LaunchCommandLine(std::string commandLine, const std::string& cwd = "");
+    // The show state the next start passes (as a shortcut's "Run" choice does);
+    // -1, the default, passes none.
+    void ShowAs(int nCmdShow) { m_nCmdShow = nCmdShow; }
     // The visible main window of the process, or NULL.
     HWND FindMain() const;
     bool WaitForMain(DWORD timeoutMs = 20000);
@@ -105,6 +108,7 @@ private:
     HANDLE m_section = NULL, m_done = NULL;
     Channel* m_channel = NULL;
     std::string m_keptPath;
+    int m_nCmdShow = -1;
 };
 
 } // namespace e2e

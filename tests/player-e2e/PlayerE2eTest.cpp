@@ -4,6 +4,7 @@
 // sent there is read by the hook DLL inside its process.
 #include "MidiImage.h"
 #include "PlayerDriver.h"
+#include "Shortcut.h"
 #include "WinHarness.h"
 
 #include <gtest/gtest.h>
@@ -571,6 +572,34 @@ TEST_F(PlayerE2e, TheFirstDroppedFilePlays)
     EXPECT_EQ(m_long, ProfileString("Recent File List", "File1"));
 }
 
+TEST_F(PlayerE2e, StartedMinimizedItShowsMinimizedAndTheNextOpenShowsItNormally)
+{
+    P().ShowAs(SW_SHOWMINNOACTIVE);
+    ASSERT_TRUE(P().Start(Quoted(m_long)));
+    EXPECT_TRUE(IsIconic(P().Main()));
+    EXPECT_TRUE(WaitForNotes(1));
+    std::string other = File("other.mid", Piece(8));
+    EXPECT_EQ("posted", P().Ask("drop\t" + HandleText(P().Main()) + "\t" + other));
+    EXPECT_TRUE(WaitUntil([&] { return P().Box(kFileBox) == other; })) << P().Box(kFileBox);
+    EXPECT_TRUE(WaitUntil([&] { return !IsIconic(P().Main()); }));
+    EXPECT_EQ(0u, P().Close());
+}
+
+TEST_F(PlayerE2e, ADroppedShortcutPlaysItsTargetAndTheListsKeepTheTarget)
+{
+    ASSERT_TRUE(SUCCEEDED(CoInitialize(NULL)));
+    std::string link = File("shortcut to the long piece.lnk", Bytes());
+    ASSERT_TRUE(MakeShortcut(link, m_long));
+    CoUninitialize();
+    ASSERT_TRUE(P().Start(""));
+    EXPECT_EQ("posted", P().Ask("drop\t" + HandleText(P().Main()) + "\t" + link));
+    EXPECT_TRUE(WaitUntil([&] { return P().Box(kFileBox) == m_long; })) << P().Box(kFileBox);
+    EXPECT_TRUE(WaitForNotes(1));
+    EXPECT_NE(std::string::npos, P().Title().find("long piece.mid")) << P().Title();
+    EXPECT_EQ(0u, P().Close());
+    EXPECT_EQ(m_long, ProfileString("Recent File List", "File1"));
+}
+
 TEST_F(PlayerE2e, ReleasingThePositionSliderSeeksToItsSecond)
 {
     ASSERT_TRUE(P().Start(Quoted(m_long)));
@@ -773,9 +802,7 @@ TEST_P(PlayerSwitch, EndsOrServesWithoutAWindowAndWithoutHanging)
             }
             PostMessageA(box, WM_COMMAND, IDCANCEL, 0);
         }
-        if (!GetParam().reports) {
-            EXPECT_EQ(nullptr, P().FindMain());
-        }
+        EXPECT_EQ(nullptr, P().FindMain());
         code = P().Wait(1000);
     }
     EXPECT_EQ(0u, code);

@@ -4,6 +4,7 @@
 #include "PlayerFrameFixture.h"
 
 #include "Resource.h"
+#include "Shortcut.h"
 #include "TembrelStandIn.h"
 #include "TopCaption.h"
 #include "WinHarness.h"
@@ -186,6 +187,23 @@ TEST_F(PlayerFrame, RecentFileCommands)
     EXPECT_EQ(pDoc->GetPathName(), other.c_str());
     EXPECT_EQ(theApp.m_recentFiles[0], other.c_str());
     EXPECT_EQ(Frame()->GetDocumentTitle(), pDoc->GetTitle());
+}
+
+TEST_F(PlayerFrame, ARecentEntryNamingAShortcutOpensItsTarget)
+{
+    ASSERT_TRUE(SUCCEEDED(CoInitialize(NULL)));
+    ASSERT_TRUE(Open());
+    const std::string target = MakeFile("target.mid");
+    const std::string link = MakeFile("shortcut to target.lnk");
+    ASSERT_TRUE(midi_test::MakeShortcut(link, target));
+    theApp.m_recentFiles[3] = link.c_str();
+    CDocument* pDoc = Frame()->GetActiveDocument();
+    ClearLog();
+    Frame()->SendMessage(WM_COMMAND, ID_RECENT_FILE_1 + 3, 0);
+    EXPECT_EQ(Log(), "Stop PlayFileAndLoop(" + target + ",0) ");
+    EXPECT_EQ(pDoc->GetPathName(), target.c_str());
+    EXPECT_EQ(theApp.m_recentFiles[0], target.c_str());
+    CoUninitialize();
 }
 
 TEST_F(PlayerFrame, CaptionMessagesReachTheView)

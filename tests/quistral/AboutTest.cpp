@@ -1,5 +1,6 @@
-// QuistralVersionAbout: the box opens modally with the caller's name, version,
-// copyright, icon and picture, and returns when OK is pressed from outside.
+// QuistralVersionAbout: the box opens modally (owned by the given window, else
+// by the caller's active window) with the caller's name, version, copyright,
+// icon and picture, and returns when OK is pressed from outside.
 #include "QuistralVersion.h"
 #include "WinHarness.h"
 
@@ -21,6 +22,11 @@ struct Seen
     SIZE picture = {0, 0};
     COLORREF left = CLR_INVALID, right = CLR_INVALID;
     HWND owner = NULL;
+    // Of the window given as watched: enabled while the box is open, and the box
+    // still above it once that window is brought to the top.
+    HWND watched = NULL;
+    bool watchedEnabled = true;
+    bool aboveWatched = false;
 };
 
 std::string Text(HWND hwnd)
@@ -48,6 +54,12 @@ int OpenAndPress(HWND owner, HINSTANCE instance, UINT iconAndNameId, UINT bitmap
         seen.copyright = Text(GetDlgItem(box, IDC_QUISTRAL_COPYRIGHT));
         seen.icon = SendDlgItemMessageA(box, IDC_QUISTRAL_ICON, STM_GETICON, 0, 0) != 0;
         seen.owner = GetWindow(box, GW_OWNER);
+        if (seen.watched) {
+            seen.watchedEnabled = IsWindowEnabled(seen.watched) != FALSE;
+            SetWindowPos(seen.watched, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+            for (HWND below = GetWindow(box, GW_HWNDNEXT); below; below = GetWindow(below, GW_HWNDNEXT))
+                seen.aboveWatched |= below == seen.watched;
+        }
         HBITMAP picture = (HBITMAP)SendDlgItemMessageA(box, IDC_QUISTRAL_PICTURE, STM_GETIMAGE, IMAGE_BITMAP, 0);
         BITMAP bm;
         if (picture && GetObjectA(picture, sizeof bm, &bm)) {
@@ -105,6 +117,25 @@ TEST(QuistralAbout, OwnedByTheGivenWindowAndClosedByCommand)
     // A modal box disables its owner while it is open and enables it again.
     EXPECT_TRUE(IsWindowEnabled(owner));
     DestroyWindow(owner);
+}
+
+TEST(QuistralAbout, WithoutAnOwnerTheCallersActiveWindowOwnsAndDisablesIt)
+{
+    HWND active = CreateWindowA("STATIC", "active", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 200, 100, NULL, NULL,
+                                NULL, NULL);
+    ASSERT_TRUE(active);
+    SetForegroundWindow(active);
+    SetActiveWindow(active);
+    ASSERT_EQ(active, GetActiveWindow());
+    Seen seen;
+    seen.watched = active;
+    EXPECT_EQ(IDOK, OpenAndPress(NULL, GetModuleHandleA(NULL), 128, 132, Press::Click, seen));
+    ASSERT_TRUE(seen.found);
+    EXPECT_EQ(active, seen.owner);
+    EXPECT_FALSE(seen.watchedEnabled);
+    EXPECT_TRUE(seen.aboveWatched);
+    EXPECT_TRUE(IsWindowEnabled(active));
+    DestroyWindow(active);
 }
 
 TEST(QuistralAbout, WithoutTheNameStringTheProductNameIsShown)

@@ -1,5 +1,6 @@
-// "/p" and "/pt" with a file and no printer installed: the program says so
-// and ends once the message is answered; it never hangs.
+// "/p" and "/pt" with a file and no printer installed: the program says so,
+// shows no window of its own, and ends once the message is answered; it never
+// hangs.
 #include "ShellTestUtil.h"
 #include "WinHarness.h"
 
@@ -48,6 +49,7 @@ TEST_P(PrintSwitch, WithoutAPrinterTellsAndEnds)
     std::string text;
     EnumChildWindows(box, CollectText, (LPARAM)&text);
     EXPECT_NE(std::string::npos, text.find("No printer is installed.")) << text;
+    EXPECT_EQ(NULL, winharness::FindTopWindowOf(pi.dwProcessId, [&](HWND hwnd) { return hwnd != box; }));
     PostMessageA(box, WM_COMMAND, IDOK, 0);
 
     DWORD waited = WaitForSingleObject(pi.hProcess, 10000);

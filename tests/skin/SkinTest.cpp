@@ -1,5 +1,6 @@
 // The skin with its four pictures bound into the program: loading once, the
-// erase of every colored class, the control-colour handlers and the brushes.
+// erase of every colored class (also with no GDI handle left), the bitmap copy,
+// the control-colour handlers and the brushes.
 #include "Skin.h"
 #include "ColoredControls.h"
 #include "SkinTestSupport.h"
@@ -7,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <vector>
 
 using namespace skintest;
 using winharness::ColorNear;
@@ -152,6 +154,142 @@ TEST_P(ColoredErase, ShowsTheWholePictureStretchedOverTheClientArea)
 }
 
 INSTANTIATE_TEST_SUITE_P(Classes, ColoredErase, ::testing::ValuesIn(EraseCases()), EraseCaseName);
+
+// ---------------------------------------------------------------------------
+// The bitmap copy through a memory DC, and the erase when no memory DC can be made.
+
+// A 2 x 2 bitmap: red, green on top, blue, white below.
+HBITMAP FourColors()
+{
+    const COLORREF colors[] = {RGB(255, 0, 0), RGB(0, 255, 0), RGB(0, 0, 255), RGB(255, 255, 255)};
+    HDC screen = ::GetDC(NULL);
+    HBITMAP hbm = ::CreateCompatibleBitmap(screen, 2, 2);
+    ::ReleaseDC(NULL, screen);
+    HDC hdc = ::CreateCompatibleDC(NULL);
+    HGDIOBJ old = ::SelectObject(hdc, hbm);
+    for (int i = 0; i < 4; ++i)
+        ::SetPixel(hdc, i % 2, i / 2, colors[i]);
+    ::SelectObject(hdc, old);
+    ::DeleteDC(hdc);
+    return hbm;
+}
+
+winharness::Pixels WithSentinel(int width, int height, const std::function<void(HDC)>& draw)
+{
+    return DrawIntoPicture(width, height, [&](HDC hdc) {
+        HBRUSH sentinel = ::CreateSolidBrush(kSentinel);
+        RECT all = {0, 0, width, height};
+        ::FillRect(hdc, &all, sentinel);
+        ::DeleteObject(sentinel);
+        draw(hdc);
+    });
+}
+
+// Every GDI handle the process can still get, taken (as regions) until the
+// next one fails, and given back at the end.
+class GdiExhausted
+{
+public:
+    GdiExhausted()
+    {
+        while (HRGN h = ::CreateRectRgn(0, 0, 1, 1))
+            m_regions.push_back(h);
+    }
+    ~GdiExhausted()
+    {
+        for (HRGN h : m_regions)
+            ::DeleteObject(h);
+    }
+    size_t Taken() const { return m_regions.size(); }
+
+private:
+    std::vector<HRGN> m_regions;
+};
+
+TEST(SkinDrawBitmap, CopiesAndStretchesTheBitmapsTopLeftIntoTheRectangle)
+{
+    CBitmap bitmap;
+    bitmap.Attach(FourColors());
+    BOOL copied = FALSE, stretched = FALSE;
+    winharness::Pixels p = WithSentinel(12, 8, [&](HDC hdc) {
+        copied = SkinDrawBitmap(CDC::FromHandle(hdc), CRect(1, 1, 3, 3), &bitmap, 2, 2);
+        // The left column only, two pixels stretched over a 4 x 4 square.
+        stretched = SkinDrawBitmap(CDC::FromHandle(hdc), CRect(6, 2, 10, 6), &bitmap, 1, 2);
+    });
+    EXPECT_TRUE(copied);
+    EXPECT_TRUE(stretched);
+    EXPECT_TRUE(PixelNear(p, 1, 1, RGB(255, 0, 0)));
+    EXPECT_TRUE(PixelNear(p, 2, 1, RGB(0, 255, 0)));
+    EXPECT_TRUE(PixelNear(p, 1, 2, RGB(0, 0, 255)));
+    EXPECT_TRUE(PixelNear(p, 2, 2, RGB(255, 255, 255)));
+    EXPECT_TRUE(winharness::RectNear(p, {6, 2, 10, 4}, RGB(255, 0, 0), 3));
+    EXPECT_TRUE(winharness::RectNear(p, {6, 4, 10, 6}, RGB(0, 0, 255), 3));
+    EXPECT_TRUE(PixelNear(p, 0, 0, kSentinel));
+    EXPECT_TRUE(PixelNear(p, 3, 3, kSentinel));
+    EXPECT_TRUE(PixelNear(p, 10, 6, kSentinel));
+}
+
+TEST(SkinDrawBitmap, ABitmapThatCannotBeSelectedPaintsNothing)
+{
+    CBitmap bitmap;
+    bitmap.Attach(FourColors());
+    // A bitmap is selected into one DC at a time.
+    HDC holder = ::CreateCompatibleDC(NULL);
+    HGDIOBJ old = ::SelectObject(holder, bitmap.m_hObject);
+    ASSERT_TRUE(old);
+    BOOL result = TRUE;
+    winharness::Pixels p = WithSentinel(8, 8, [&](HDC hdc) {
+        result = SkinDrawBitmap(CDC::FromHandle(hdc), CRect(0, 0, 8, 8), &bitmap, 2, 2);
+    });
+    EXPECT_FALSE(result);
+    EXPECT_TRUE(winharness::RectNear(p, {0, 0, 8, 8}, kSentinel, 0));
+    EXPECT_EQ(::GetCurrentObject(holder, OBJ_BITMAP), bitmap.m_hObject);
+    ::SelectObject(holder, old);
+    ::DeleteDC(holder);
+}
+
+TEST(SkinDrawBitmap, WithoutAnyGdiHandleLeftPaintsNothing)
+{
+    CBitmap bitmap;
+    bitmap.Attach(FourColors());
+    BOOL result = TRUE;
+    size_t taken = 0;
+    winharness::Pixels p = WithSentinel(8, 8, [&](HDC hdc) {
+        GdiExhausted exhausted;
+        taken = exhausted.Taken();
+        result = SkinDrawBitmap(CDC::FromHandle(hdc), CRect(0, 0, 8, 8), &bitmap, 2, 2);
+    });
+    EXPECT_GT(taken, 0u);
+    EXPECT_FALSE(result);
+    EXPECT_TRUE(winharness::RectNear(p, {0, 0, 8, 8}, kSentinel, 0));
+}
+
+class ColoredEraseWithoutGdiHandles : public ::testing::TestWithParam<std::string>
+{
+};
+
+TEST_P(ColoredEraseWithoutGdiHandles, PaintsNothingAndStillCountsAsErased)
+{
+    auto parent = CreateParent();
+    ASSERT_TRUE(parent);
+    auto wnd = CreateColored(GetParam(), parent.get(), SIZE{120, 90});
+    ASSERT_TRUE(wnd);
+    SkinLoadResources();
+    LRESULT result = FALSE;
+    winharness::Pixels p = WithSentinel(128, 98, [&](HDC hdc) {
+        GdiExhausted exhausted;
+        ASSERT_GT(exhausted.Taken(), 0u);
+        result = ::SendMessageA(wnd->m_hWnd, WM_ERASEBKGND, (WPARAM)hdc, 0);
+    });
+    EXPECT_EQ(result, TRUE);
+    EXPECT_TRUE(winharness::RectNear(p, {0, 0, 128, 98}, kSentinel, 0));
+    // Once handles are back, the picture is painted again.
+    Erased e = EraseInto(wnd->m_hWnd);
+    EXPECT_TRUE(ColorNear(e.pixels.At(0, 0), RGB(107, 82, 189)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Classes, ColoredEraseWithoutGdiHandles, ::testing::ValuesIn(ColoredClasses()),
+                         [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
 
 // ---------------------------------------------------------------------------
 // Control colours
