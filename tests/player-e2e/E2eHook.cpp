@@ -11,7 +11,9 @@
 //   list <hwnd>                the list view's items: "image<tab>text" a line
 //   combo <hwnd>               the combo box: the selection, then one entry a line
 //   keep <path>                at the end of the process, the device log into that file
+//   memory                     the process's memory counters (MemoryCounters.h)
 #include "E2eChannel.h"
+#include "MemoryCounters.h"
 #include "virtdev.h"
 
 #include <commctrl.h>
@@ -137,6 +139,8 @@ std::string Answer(const std::vector<std::string>& words)
         return List(Handle(words[1]));
     if (verb == "combo" && words.size() == 2)
         return Combo(Handle(words[1]));
+    if (verb == "memory")
+        return FormatMemoryCounters(ReadMemoryCounters());
     if (verb == "keep" && words.size() == 2) {
         lstrcpynA(s_keepPath, words[1].c_str(), sizeof s_keepPath);
         return "kept";
