@@ -53,9 +53,7 @@ public:
 
     UINT m_nID = 0;
     UINT m_nIndex = 0;       // position of the item in m_pMenu, or of the button in its bar
-    UINT m_nIndexMax = 0;    // number of items
     CMenu* m_pMenu = NULL;   // the menu holding the item, or NULL
-    CMenu* m_pSubMenu = NULL;
     CWnd* m_pOther = NULL;   // the window (bar, control) showing the command, or NULL
     BOOL m_bEnableChanged = FALSE;
     BOOL m_bContinueRouting = FALSE;

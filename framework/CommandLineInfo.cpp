@@ -29,13 +29,10 @@ void CCommandLineInfo::ParseParamFlag(LPCSTR pszParam)
         m_nShellCommand = AppUnregister;
     else if (flag.CompareNoCase("dde") == 0)
         m_nShellCommand = FileDDE;
-    else if (flag.CompareNoCase("Embedding") == 0) {
+    else if (flag.CompareNoCase("Embedding") == 0)
         m_bRunEmbedded = TRUE;
-        m_bShowSplash = FALSE;
-    } else if (flag.CompareNoCase("Automation") == 0) {
+    else if (flag.CompareNoCase("Automation") == 0)
         m_bRunAutomated = TRUE;
-        m_bShowSplash = FALSE;
-    }
 }
 
 void CCommandLineInfo::ParseParamNotFlag(LPCSTR pszParam)

@@ -25,7 +25,6 @@ public:
         FileNothing = -1
     } m_nShellCommand = FileNew;
 
-    BOOL m_bShowSplash = TRUE;
     BOOL m_bRunEmbedded = FALSE;  // "Embedding": started by OLE as a server
     BOOL m_bRunAutomated = FALSE; // "Automation"
     CString m_strFileName;        // full path

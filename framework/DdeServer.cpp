@@ -153,17 +153,14 @@ HWND AfxStartDdeServer(LPCSTR lpszAppName)
     static HWND s_hwnd;
     if (s_hwnd)
         return s_hwnd;
-    HINSTANCE hInstance = GetModuleHandleA(NULL);
-    WNDCLASSA wc = {};
-    wc.lpfnWndProc = DdeServerProc;
-    wc.hInstance = hInstance;
-    wc.lpszClassName = kServerClass;
-    RegisterClassA(&wc);
+    if (!AfxRegisterClass(kServerClass, [](WNDCLASSEXA& wc) { wc.lpfnWndProc = DdeServerProc; }))
+        return NULL;
     g_atomApp = GlobalAddAtomA(lpszAppName);
     g_atomSystem = GlobalAddAtomA(kSystemTopic);
     // A hidden top-level window: the shell's WM_DDE_INITIATE goes to every
     // top-level window (message-only windows do not receive it).
-    s_hwnd = CreateWindowExA(0, kServerClass, lpszAppName, WS_POPUP, 0, 0, 0, 0, NULL, NULL, hInstance, NULL);
+    s_hwnd = CreateWindowExA(0, kServerClass, lpszAppName, WS_POPUP, 0, 0, 0, 0, NULL, NULL, AfxGetInstanceHandle(),
+                             NULL);
     return s_hwnd;
 }
 

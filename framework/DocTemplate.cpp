@@ -5,6 +5,8 @@
 #include "WinApp.h"
 #include <algorithm>
 #include <commdlg.h>
+#include <string>
+#include <vector>
 
 IMPLEMENT_DYNAMIC(CDocTemplate, CCmdTarget)
 IMPLEMENT_DYNAMIC(CSingleDocTemplate, CDocTemplate)
@@ -46,12 +48,11 @@ BOOL CDocTemplate::GetDocString(CString& rString, DocStringIndex index) const
 }
 
 void CDocTemplate::SetServerInfo(UINT nIDOleEmbedding, UINT nIDOleInPlaceServer, CRuntimeClass* pOleFrameClass,
-                                 CRuntimeClass* pOleViewClass)
+                                 CRuntimeClass*)
 {
     m_nIDServerResource = nIDOleEmbedding;
     m_nIDInPlaceResource = nIDOleInPlaceServer;
     m_pOleFrameClass = pOleFrameClass;
-    m_pOleViewClass = pOleViewClass;
 }
 
 void CDocTemplate::AddDocument(CDocument* pDoc)
@@ -79,27 +80,14 @@ CDocument* CDocTemplate::CreateNewDocument()
     return pDoc;
 }
 
-CFrameWnd* CDocTemplate::CreateNewFrame(CDocument* pDoc, CFrameWnd* pOther)
+CFrameWnd* CDocTemplate::CreateNewFrame(CDocument* pDoc, CFrameWnd*)
 {
-    CObject* pObject = m_pFrameClass ? m_pFrameClass->CreateObject() : NULL;
-    CFrameWnd* pFrame = dynamic_cast<CFrameWnd*>(pObject);
-    if (!pFrame) {
-        delete pObject;
-        return NULL;
-    }
     CCreateContext context;
     context.m_pNewViewClass = m_pViewClass;
     context.m_pCurrentDoc = pDoc;
-    context.m_pNewDocTemplate = this;
-    context.m_pCurrentFrame = pOther;
-    // Kept by this call until made: a failed creation leaves the object to us.
-    pFrame->m_bAutoDelete = FALSE;
-    if (!pFrame->LoadFrame(m_nIDResource, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE, NULL, &context)) {
-        delete pFrame;
-        return NULL;
-    }
-    pFrame->m_bAutoDelete = TRUE;
-    return pFrame;
+    return AfxCreateWindowObject<CFrameWnd>(m_pFrameClass, [&](CFrameWnd* pFrame) {
+        return pFrame->LoadFrame(m_nIDResource, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE, NULL, &context);
+    });
 }
 
 void CDocTemplate::InitialUpdateFrame(CFrameWnd* pFrame, CDocument* pDoc, BOOL bMakeVisible)
@@ -211,33 +199,43 @@ void CWinApp::OnFileNew()
         m_templateList.front()->OpenDocumentFile(NULL);
 }
 
-void CWinApp::OnFileOpen()
+BOOL AfxDoPromptFileName(CString& rFileName, CDocTemplate* pTemplate, BOOL bOpen)
 {
-    // Filter: the template's type, then every file.
+    // Filter: the template's type, then (to open) every file.
     std::string filter;
-    CString strExt;
-    if (!m_templateList.empty()) {
-        CString strFilterName;
-        if (m_templateList.front()->GetDocString(strFilterName, CDocTemplate::filterName) &&
-            m_templateList.front()->GetDocString(strExt, CDocTemplate::filterExt)) {
-            filter.append(strFilterName).push_back('\0');
-            filter.append("*").append(strExt).push_back('\0');
-        }
+    CString strFilterName, strExt;
+    if (pTemplate && pTemplate->GetDocString(strFilterName, CDocTemplate::filterName) &&
+        pTemplate->GetDocString(strExt, CDocTemplate::filterExt)) {
+        filter.append(strFilterName).push_back('\0');
+        filter.append("*").append(strExt).push_back('\0');
+    } else
+        strExt.Empty();
+    if (bOpen) {
+        filter.append("All Files (*.*)").push_back('\0');
+        filter.append("*.*").push_back('\0');
     }
-    filter.append("All Files (*.*)").push_back('\0');
-    filter.append("*.*").push_back('\0');
     filter.push_back('\0');
 
     // Room for the longest path the system knows.
     std::vector<char> file(32768, '\0');
     OPENFILENAMEA ofn = {};
     ofn.lStructSize = sizeof(ofn);
-    ofn.hwndOwner = AfxHwnd(m_pMainWnd);
-    ofn.lpstrFilter = filter.c_str();
+    ofn.hwndOwner = AfxHwnd(AfxGetMainWnd());
+    ofn.lpstrFilter = filter.size() > 1 ? filter.c_str() : NULL;
     ofn.lpstrFile = file.data();
     ofn.nMaxFile = (DWORD)file.size();
     ofn.lpstrDefExt = strExt.IsEmpty() ? NULL : (LPCSTR)strExt + 1;
-    ofn.Flags = OFN_EXPLORER | OFN_HIDEREADONLY | OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST;
-    if (::GetOpenFileNameA(&ofn))
-        OpenDocumentFile(file.data());
+    ofn.Flags = OFN_EXPLORER | OFN_HIDEREADONLY | OFN_PATHMUSTEXIST;
+    ofn.Flags |= bOpen ? OFN_FILEMUSTEXIST : OFN_OVERWRITEPROMPT | OFN_NOCHANGEDIR;
+    if (!(bOpen ? ::GetOpenFileNameA(&ofn) : ::GetSaveFileNameA(&ofn)))
+        return FALSE;
+    rFileName = file.data();
+    return TRUE;
+}
+
+void CWinApp::OnFileOpen()
+{
+    CString strPath;
+    if (AfxDoPromptFileName(strPath, m_templateList.empty() ? NULL : m_templateList.front(), TRUE))
+        OpenDocumentFile(strPath);
 }

@@ -32,7 +32,8 @@ public:
     virtual BOOL GetDocString(CString& rString, DocStringIndex index) const;
 
     // The ids of the embedded and in-place menus and accelerators and the in-place
-    // frame and view classes, for serving documents to containers.
+    // frame class, for serving documents to containers (the in-place view is the
+    // document's own view: no other view class is used).
     void SetServerInfo(UINT nIDOleEmbedding, UINT nIDOleInPlaceServer = 0, CRuntimeClass* pOleFrameClass = NULL,
                        CRuntimeClass* pOleViewClass = NULL);
 
@@ -58,13 +59,18 @@ public:
     UINT m_nIDServerResource = 0;
     UINT m_nIDInPlaceResource = 0;
     CRuntimeClass* m_pOleFrameClass = NULL;
-    CRuntimeClass* m_pOleViewClass = NULL;
 
 protected:
     CString m_strDocStrings;
     BOOL m_bLoaded = FALSE;
     std::vector<CDocument*> m_docList;
 };
+
+// The file dialog for documents of pTemplate (NULL: no type), over the main window:
+// with bOpen an open dialog whose filter is the type, then every file; otherwise a
+// save dialog for the type that asks before replacing a file. TRUE with the chosen
+// path, of any length the system allows.
+BOOL AfxDoPromptFileName(CString& rFileName, CDocTemplate* pTemplate, BOOL bOpen);
 
 class CSingleDocTemplate : public CDocTemplate
 {

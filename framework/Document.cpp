@@ -41,7 +41,7 @@ CString AfxFullPath(LPCSTR lpszFileIn)
 CString AfxResolveShortcut(LPCSTR lpszFileIn)
 {
     const CString strPath(lpszFileIn);
-    if (strPath.GetLength() < 4 || strPath.Right(4).CompareNoCase(".lnk") != 0)
+    if (strPath.GetLength() < 4 || strPath.Mid(strPath.GetLength() - 4).CompareNoCase(".lnk") != 0)
         return strPath;
     IShellLinkA* pLink = NULL;
     if (FAILED(::CoCreateInstance(CLSID_ShellLink, NULL, CLSCTX_INPROC_SERVER, IID_IShellLinkA, (void**)&pLink)))

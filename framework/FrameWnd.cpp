@@ -7,9 +7,6 @@
 #include "ThreadState.h"
 #include "WinApp.h"
 #include <algorithm>
-#include <mutex>
-#include <set>
-#include <string>
 #include <vector>
 
 IMPLEMENT_DYNCREATE(CFrameWnd, CWnd)
@@ -19,7 +16,6 @@ BEGIN_MESSAGE_MAP(CFrameWnd, CWnd)
     ON_WM_CLOSE()
     ON_WM_SIZE()
     ON_WM_SETFOCUS()
-    ON_WM_INITMENU()
     ON_WM_MENUSELECT()
     ON_WM_DROPFILES()
     ON_MESSAGE(WM_IDLEUPDATECMDUI, OnIdleUpdateCmdUI)
@@ -42,46 +38,33 @@ CFrameWnd* AfxGetParentFrame(HWND hWnd)
 // class icon (the caption draws the small one).
 static LPCSTR RegisterFrameClass(UINT nIDResource)
 {
-    static std::mutex lock;
-    static std::set<std::string> names;
-    HINSTANCE hInst = AfxGetInstanceHandle();
     HINSTANCE hInstRes = AfxGetResourceHandle();
     char name[64];
     wsprintfA(name, "CorvaneFrame:%p:%u", (void*)hInstRes, nIDResource);
-    std::lock_guard<std::mutex> guard(lock);
-    auto it = names.find(name);
-    if (it != names.end())
-        return it->c_str();
-    WNDCLASSEXA wc = {};
-    wc.cbSize = sizeof(wc);
-    if (!::GetClassInfoExA(hInst, name, &wc)) {
-        wc.cbSize = sizeof(wc);
+    HICON hIcon = NULL, hIconSm = NULL;
+    LPCSTR lpszClass = AfxRegisterClass(name, [&](WNDCLASSEXA& wc) {
         wc.style = CS_DBLCLKS;
         wc.lpfnWndProc = ::DefWindowProcA;
-        wc.hInstance = hInst;
         // Not shared: a shared icon would come back in the size first loaded.
-        wc.hIcon = (HICON)::LoadImageA(hInstRes, MAKEINTRESOURCEA(nIDResource), IMAGE_ICON,
-                                       ::GetSystemMetrics(SM_CXICON), ::GetSystemMetrics(SM_CYICON), 0);
-        wc.hIconSm = (HICON)::LoadImageA(hInstRes, MAKEINTRESOURCEA(nIDResource), IMAGE_ICON,
-                                         ::GetSystemMetrics(SM_CXSMICON), ::GetSystemMetrics(SM_CYSMICON), 0);
+        wc.hIcon = hIcon = (HICON)::LoadImageA(hInstRes, MAKEINTRESOURCEA(nIDResource), IMAGE_ICON,
+                                               ::GetSystemMetrics(SM_CXICON), ::GetSystemMetrics(SM_CYICON), 0);
+        wc.hIconSm = hIconSm = (HICON)::LoadImageA(hInstRes, MAKEINTRESOURCEA(nIDResource), IMAGE_ICON,
+                                                   ::GetSystemMetrics(SM_CXSMICON), ::GetSystemMetrics(SM_CYSMICON), 0);
         wc.hCursor = ::LoadCursor(NULL, IDC_ARROW);
         wc.hbrBackground = (HBRUSH)(COLOR_WINDOW + 1);
-        wc.lpszClassName = name;
-        if (!::RegisterClassExA(&wc)) {
-            if (wc.hIcon)
-                ::DestroyIcon(wc.hIcon);
-            if (wc.hIconSm)
-                ::DestroyIcon(wc.hIconSm);
-            return NULL;
-        }
+    });
+    if (!lpszClass) {
+        if (hIcon)
+            ::DestroyIcon(hIcon);
+        if (hIconSm)
+            ::DestroyIcon(hIconSm);
     }
-    return names.insert(name).first->c_str();
+    return lpszClass;
 }
 
 BOOL CFrameWnd::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd* pParentWnd, CCreateContext* pContext)
 {
     HINSTANCE hInstRes = AfxGetResourceHandle();
-    m_nIDHelp = nIDResource;
     CString strDoc;
     strDoc.LoadString(nIDResource);
     int nNewline = strDoc.Find('\n');
@@ -92,7 +75,6 @@ BOOL CFrameWnd::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd* pParentW
     HMENU hMenu = ::FindResourceA(hInstRes, MAKEINTRESOURCEA(nIDResource), (LPCSTR)RT_MENU)
                       ? ::LoadMenuA(hInstRes, MAKEINTRESOURCEA(nIDResource))
                       : NULL;
-    m_hMenuDefault = hMenu;
     m_hAccelTable = ::FindResourceA(hInstRes, MAKEINTRESOURCEA(nIDResource), (LPCSTR)RT_ACCELERATOR)
                         ? ::LoadAcceleratorsA(hInstRes, MAKEINTRESOURCEA(nIDResource))
                         : NULL;
@@ -106,13 +88,6 @@ BOOL CFrameWnd::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd* pParentW
     }
     RecalcLayout();
     return TRUE;
-}
-
-BOOL CFrameWnd::PreCreateWindow(CREATESTRUCT& cs)
-{
-    if (!cs.lpszClass)
-        cs.lpszClass = AfxRegisterWndClass(CS_DBLCLKS, ::LoadCursor(NULL, IDC_ARROW), (HBRUSH)(COLOR_WINDOW + 1));
-    return CWnd::PreCreateWindow(cs);
 }
 
 CFrameWnd::~CFrameWnd()
@@ -142,21 +117,9 @@ BOOL CFrameWnd::OnCreateClient(LPCREATESTRUCT, CCreateContext* pContext)
 
 CWnd* CFrameWnd::CreateView(CCreateContext* pContext, UINT nID)
 {
-    CObject* pObject = pContext && pContext->m_pNewViewClass ? pContext->m_pNewViewClass->CreateObject() : NULL;
-    CView* pView = dynamic_cast<CView*>(pObject);
-    if (!pView) {
-        delete pObject;
-        return NULL;
-    }
-    // Kept by this call until made: a failed creation leaves the object to us.
-    pView->m_bAutoDelete = FALSE;
-    if (!pView->Create(NULL, NULL, AFX_WS_DEFAULT_VIEW, CRect(0, 0, 0, 0), this, nID, pContext)) {
-        delete pView;
-        return NULL;
-    }
-    pView->m_bAutoDelete = TRUE;
-    pContext->m_pLastView = pView;
-    return pView;
+    return AfxCreateWindowObject<CView>(pContext ? pContext->m_pNewViewClass : NULL, [&](CView* pView) {
+        return pView->Create(NULL, NULL, AFX_WS_DEFAULT_VIEW, CRect(0, 0, 0, 0), this, nID, pContext);
+    });
 }
 
 void CFrameWnd::PostNcDestroy()
@@ -403,8 +366,6 @@ BOOL CFrameWnd::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* 
     return pApp && pApp->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
 }
 
-BOOL CFrameWnd::OnCommand(WPARAM wParam, LPARAM lParam) { return CWnd::OnCommand(wParam, lParam); }
-
 BOOL CFrameWnd::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult)
 {
     NMHDR* pNMHDR = (NMHDR*)lParam;
@@ -428,8 +389,6 @@ BOOL CFrameWnd::PreTranslateMessage(MSG* pMsg)
     HACCEL hAccel = GetDefaultAccelerator();
     return hAccel && ::TranslateAcceleratorA(m_hWnd, hAccel, pMsg);
 }
-
-void CFrameWnd::OnInitMenu(CMenu* pMenu) { CWnd::OnInitMenu(pMenu); }
 
 void CFrameWnd::OnMenuSelect(UINT nItemID, UINT nFlags, HMENU hSysMenu)
 {

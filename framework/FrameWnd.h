@@ -27,7 +27,6 @@ public:
     // makes its view.
     virtual BOOL LoadFrame(UINT nIDResource, DWORD dwDefaultStyle = WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE,
                            CWnd* pParentWnd = NULL, CCreateContext* pContext = NULL);
-    BOOL PreCreateWindow(CREATESTRUCT& cs) override;
 
     const CString& GetTitle() const { return m_strTitle; }
     void SetTitle(LPCSTR lpszTitle) { m_strTitle = lpszTitle; }
@@ -64,15 +63,12 @@ public:
 
     // Commands: the active view (and its document), the frame, the application.
     BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
-    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
     BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
     BOOL PreTranslateMessage(MSG* pMsg) override; // the frame's accelerators
     HACCEL GetDefaultAccelerator() override { return m_hAccelTable; }
     void PostNcDestroy() override; // deletes the frame with m_bAutoDelete
 
     HACCEL m_hAccelTable = NULL;
-    HMENU m_hMenuDefault = NULL;
-    UINT m_nIDHelp = 0;
     BOOL m_bAutoDelete = TRUE;
 
 protected:
@@ -82,7 +78,6 @@ protected:
     afx_msg void OnClose();
     afx_msg void OnSize(UINT nType, int cx, int cy);
     afx_msg void OnSetFocus(CWnd* pOldWnd);
-    afx_msg void OnInitMenu(CMenu* pMenu);
     afx_msg void OnMenuSelect(UINT nItemID, UINT nFlags, HMENU hSysMenu);
     afx_msg void OnDropFiles(HDROP hDropInfo);
     afx_msg LRESULT OnIdleUpdateCmdUI(WPARAM wParam, LPARAM lParam);

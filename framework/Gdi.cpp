@@ -4,7 +4,6 @@
 #include "WinApp.h"
 
 IMPLEMENT_DYNCREATE(CGdiObject, CObject)
-IMPLEMENT_DYNAMIC(CPen, CGdiObject)
 IMPLEMENT_DYNAMIC(CBitmap, CGdiObject)
 IMPLEMENT_DYNAMIC(CBrush, CGdiObject)
 IMPLEMENT_DYNAMIC(CFont, CGdiObject)
@@ -16,7 +15,6 @@ template <class T> static T* TempGdi(HGDIOBJ h)
 }
 
 CGdiObject* CGdiObject::FromHandle(HGDIOBJ hObject) { return TempGdi<CGdiObject>(hObject); }
-CPen* CPen::FromHandle(HPEN hPen) { return TempGdi<CPen>(hPen); }
 CBitmap* CBitmap::FromHandle(HBITMAP hBitmap) { return TempGdi<CBitmap>(hBitmap); }
 CBrush* CBrush::FromHandle(HBRUSH hBrush) { return TempGdi<CBrush>(hBrush); }
 CFont* CFont::FromHandle(HFONT hFont) { return TempGdi<CFont>(hFont); }

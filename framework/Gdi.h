@@ -29,19 +29,6 @@ public:
     BOOL UnrealizeObject() { return ::UnrealizeObject(m_hObject); }
 };
 
-class CPen : public CGdiObject
-{
-    DECLARE_DYNAMIC(CPen)
-public:
-    CPen() = default;
-    CPen(int nPenStyle, int nWidth, COLORREF crColor) { CreatePen(nPenStyle, nWidth, crColor); }
-    static CPen* FromHandle(HPEN hPen);
-    operator HPEN() const { return (HPEN)m_hObject; }
-    BOOL CreatePen(int nPenStyle, int nWidth, COLORREF crColor) { return Attach(::CreatePen(nPenStyle, nWidth, crColor)); }
-    BOOL CreatePenIndirect(LPLOGPEN lpLogPen) { return Attach(::CreatePenIndirect(lpLogPen)); }
-    int GetLogPen(LOGPEN* pLogPen) const { return GetObject(sizeof(LOGPEN), pLogPen); }
-};
-
 class CBitmap : public CGdiObject
 {
     DECLARE_DYNAMIC(CBitmap)

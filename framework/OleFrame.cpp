@@ -12,7 +12,6 @@ IMPLEMENT_DYNCREATE(COleDocIPFrameWnd, COleIPFrameWnd)
 IMPLEMENT_DYNAMIC(COleResizeBar, CWnd)
 
 BEGIN_MESSAGE_MAP(COleIPFrameWnd, CFrameWnd)
-    ON_WM_CREATE()
     ON_WM_DESTROY()
 END_MESSAGE_MAP()
 
@@ -31,8 +30,6 @@ COleIPFrameWnd::~COleIPFrameWnd()
 }
 
 BOOL COleIPFrameWnd::OnCreateControlBars(CFrameWnd*, CFrameWnd*) { return TRUE; }
-
-int COleIPFrameWnd::OnCreate(LPCREATESTRUCT lpCreateStruct) { return CFrameWnd::OnCreate(lpCreateStruct); }
 
 void COleIPFrameWnd::OnDestroy()
 {

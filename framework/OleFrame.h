@@ -40,7 +40,6 @@ public:
     IOleInPlaceFrame* GetContainerFrame() const { return m_pFrame; }
 
 protected:
-    afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);
     afx_msg void OnDestroy();
 
     BOOL BuildSharedMenu();

@@ -8,7 +8,6 @@
 #include "OleFrame.h"
 #include "View.h"
 #include "WinApp.h"
-#include <commdlg.h>
 #include <set>
 #include <string>
 
@@ -463,10 +462,8 @@ private:
     }
     static void DrawItem(COleServerItem* pItem, HDC hdc, CSize size)
     {
-        CDC dc;
-        dc.m_hDC = hdc; // not owned: the metafile is closed by the caller
-        pItem->OnDraw(&dc, size);
-        dc.m_hDC = NULL;
+        CDCArg dc(hdc); // not owned: the metafile is closed by the caller
+        pItem->OnDraw(dc, size);
     }
     void KeepStorage(IStorage* pStg)
     {
@@ -581,20 +578,13 @@ BOOL COleServerDoc::ActivateInPlace(IOleInPlaceSite* pSite, BOOL bUIActivate)
             return FALSE;
         pSite->AddRef();
         m_pInPlaceSite = pSite;
-        CObject* pObject = pTemplate->m_pOleFrameClass->CreateObject();
-        COleIPFrameWnd* pFrame = dynamic_cast<COleIPFrameWnd*>(pObject);
+        COleIPFrameWnd* pFrame = AfxCreateWindowObject<COleIPFrameWnd>(
+            pTemplate->m_pOleFrameClass,
+            [&](COleIPFrameWnd* p) { return p->CreateInPlace(this, pSite, pTemplate->m_nIDInPlaceResource); });
         if (!pFrame) {
-            delete pObject;
             DeactivateInPlace();
             return FALSE;
         }
-        pFrame->m_bAutoDelete = FALSE; // ours until it is made
-        if (!pFrame->CreateInPlace(this, pSite, pTemplate->m_nIDInPlaceResource)) {
-            delete pFrame;
-            DeactivateInPlace();
-            return FALSE;
-        }
-        pFrame->m_bAutoDelete = TRUE;
         m_pInPlaceFrame = pFrame;
 
         // The view moves into the in-place frame.
@@ -739,25 +729,10 @@ void COleServerDoc::OnFileUpdate()
 
 void COleServerDoc::OnFileSaveCopyAs()
 {
-    CString strFilter, strExt;
-    CDocTemplate* pTemplate = GetDocTemplate();
-    if (pTemplate) {
-        pTemplate->GetDocString(strFilter, CDocTemplate::filterName);
-        pTemplate->GetDocString(strExt, CDocTemplate::filterExt);
-    }
-    std::string filter = std::string(strFilter) + '\0' + "*" + std::string(strExt) + '\0' + '\0';
-    char file[MAX_PATH] = "";
-    OPENFILENAMEA ofn = {};
-    ofn.lStructSize = sizeof ofn;
-    ofn.hwndOwner = AfxGetMainWnd() ? AfxGetMainWnd()->m_hWnd : NULL;
-    ofn.lpstrFilter = strFilter.IsEmpty() ? NULL : filter.c_str();
-    ofn.lpstrFile = file;
-    ofn.nMaxFile = sizeof file;
-    ofn.lpstrDefExt = strExt.IsEmpty() ? NULL : (LPCSTR)strExt + 1;
-    ofn.Flags = OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_NOCHANGEDIR;
-    if (!::GetSaveFileNameA(&ofn))
+    CString strPath;
+    if (!AfxDoPromptFileName(strPath, GetDocTemplate(), FALSE))
         return;
-    if (!OnSaveDocument(file))
+    if (!OnSaveDocument(strPath))
         AfxMessageBox("The copy could not be saved there.", MB_OK | MB_ICONEXCLAMATION);
 }
 

@@ -3,6 +3,7 @@
 #include "OleServer.h"
 #include "DocTemplate.h"
 #include "FrameWnd.h"
+#include "ShellRegistration.h"
 #include "WinApp.h"
 #include <algorithm>
 #include <string>
@@ -32,12 +33,10 @@ BOOL AfxOleInit()
     if (FAILED(::OleInitialize(NULL)))
         return FALSE;
     if (!s_hWndOle) {
-        WNDCLASSA wc = {};
-        wc.lpfnWndProc = OleCallProc;
-        wc.hInstance = ::GetModuleHandleA(NULL);
-        wc.lpszClassName = "AfxOleCalls";
-        ::RegisterClassA(&wc);
-        s_hWndOle = ::CreateWindowExA(0, wc.lpszClassName, NULL, 0, 0, 0, 0, 0, HWND_MESSAGE, NULL, wc.hInstance, NULL);
+        LPCSTR lpszClass = AfxRegisterClass("AfxOleCalls", [](WNDCLASSEXA& wc) { wc.lpfnWndProc = OleCallProc; });
+        s_hWndOle = lpszClass ? ::CreateWindowExA(0, lpszClass, NULL, 0, 0, 0, 0, 0, HWND_MESSAGE, NULL,
+                                                  AfxGetInstanceHandle(), NULL)
+                              : NULL;
         s_dwOleThread = ::GetCurrentThreadId();
     }
     return TRUE;
@@ -257,31 +256,6 @@ static std::string GuidText(REFCLSID clsid)
     return text;
 }
 
-static std::string ModulePath()
-{
-    std::vector<char> buf(MAX_PATH);
-    for (;;) {
-        DWORD n = ::GetModuleFileNameA(NULL, buf.data(), (DWORD)buf.size());
-        if (n == 0)
-            return std::string();
-        if (n < buf.size())
-            return std::string(buf.data(), n);
-        buf.resize(buf.size() * 2);
-    }
-}
-
-// Written through HKEY_CLASSES_ROOT, where COM reads classes.
-static BOOL SetClassesValue(const std::string& key, LPCSTR lpszName, const std::string& value)
-{
-    HKEY hKey = NULL;
-    if (::RegCreateKeyExA(HKEY_CLASSES_ROOT, key.c_str(), 0, NULL, 0, KEY_SET_VALUE, NULL, &hKey, NULL) !=
-        ERROR_SUCCESS)
-        return FALSE;
-    LONG err = ::RegSetValueExA(hKey, lpszName, 0, REG_SZ, (const BYTE*)value.c_str(), (DWORD)value.size() + 1);
-    ::RegCloseKey(hKey);
-    return err == ERROR_SUCCESS;
-}
-
 BOOL COleTemplateServer::UpdateRegistry(OLE_APPTYPE nAppType)
 {
     if (!m_pDocTemplate)
@@ -293,40 +267,40 @@ BOOL COleTemplateServer::UpdateRegistry(OLE_APPTYPE nAppType)
     m_pDocTemplate->GetDocString(strShortName, CDocTemplate::windowTitle);
     m_pDocTemplate->GetDocString(strExt, CDocTemplate::filterExt);
     m_pDocTemplate->GetDocString(strFilter, CDocTemplate::filterName);
-    const std::string progId(strProgId), clsid = GuidText(m_clsid), exe = ModulePath();
+    const std::string progId(strProgId), clsid = GuidText(m_clsid), exe(AfxGetModuleFileName(NULL));
     if (clsid.empty() || exe.empty())
         return FALSE;
     const std::string key = "CLSID\\" + clsid;
     const std::string quoted = "\"" + exe + "\"";
     const std::string appName = AfxGetApp() && AfxGetApp()->m_pszAppName ? AfxGetApp()->m_pszAppName : "";
 
-    struct Entry { std::string key; LPCSTR name; std::string value; };
+    struct Entry { std::string key; std::string value; };
     std::vector<Entry> entries = {
-        {key, NULL, std::string(strTypeName)},
-        {key + "\\LocalServer32", NULL, quoted},
-        {key + "\\ProgID", NULL, progId},
-        {key + "\\InprocHandler32", NULL, "ole32.dll"},
-        {key + "\\DefaultIcon", NULL, quoted + ",0"},
-        {key + "\\AuxUserType\\2", NULL, std::string(strShortName)},
-        {key + "\\AuxUserType\\3", NULL, appName},
-        {key + "\\Verb\\0", NULL, "&Edit,0,2"},
-        {key + "\\Verb\\1", NULL, "&Open,0,2"},
-        {key + "\\MiscStatus", NULL, std::to_string(OLEMISC_RECOMPOSEONRESIZE | OLEMISC_SETCLIENTSITEFIRST)},
-        {progId, NULL, std::string(strTypeName)},
-        {progId + "\\CLSID", NULL, clsid},
+        {key, std::string(strTypeName)},
+        {key + "\\LocalServer32", quoted},
+        {key + "\\ProgID", progId},
+        {key + "\\InprocHandler32", "ole32.dll"},
+        {key + "\\DefaultIcon", quoted + ",0"},
+        {key + "\\AuxUserType\\2", std::string(strShortName)},
+        {key + "\\AuxUserType\\3", appName},
+        {key + "\\Verb\\0", "&Edit,0,2"},
+        {key + "\\Verb\\1", "&Open,0,2"},
+        {key + "\\MiscStatus", std::to_string(OLEMISC_RECOMPOSEONRESIZE | OLEMISC_SETCLIENTSITEFIRST)},
+        {progId, std::string(strTypeName)},
+        {progId + "\\CLSID", clsid},
     };
     if (nAppType == OAT_INPLACE_SERVER || nAppType == OAT_SERVER || nAppType == OAT_DOC_OBJECT_SERVER) {
-        entries.push_back({key + "\\Insertable", NULL, ""});
-        entries.push_back({progId + "\\Insertable", NULL, ""});
+        entries.push_back({key + "\\Insertable", ""});
+        entries.push_back({progId + "\\Insertable", ""});
     }
     if (nAppType == OAT_DOC_OBJECT_SERVER) {
-        entries.push_back({key + "\\DocObject", NULL, "0"});
+        entries.push_back({key + "\\DocObject", "0"});
         if (!strExt.IsEmpty())
-            entries.push_back({key + "\\DefaultExtension", NULL, std::string(strExt) + ", " + std::string(strFilter)});
+            entries.push_back({key + "\\DefaultExtension", std::string(strExt) + ", " + std::string(strFilter)});
     }
     BOOL bDone = TRUE;
     for (const Entry& e : entries)
-        bDone = SetClassesValue(e.key, e.name, e.value) && bDone;
+        bDone = AfxSetClassesDefault(e.key.c_str(), e.value.c_str()) && bDone;
     return bDone;
 }
 

@@ -65,7 +65,8 @@ UINT LastPage(const CPrintInfo* pInfo)
 }
 
 // The preview window: up to two pages drawn once when it opens, a Close
-// button and a button that switches between one and two pages.
+// button and a button that switches between one and two pages. The window
+// holds its state in its user data from its creation to its destruction.
 struct Preview
 {
     HWND hwnd = NULL;
@@ -74,8 +75,6 @@ struct Preview
     UINT nPages = 0;
     HBITMAP pages[2] = {};
 };
-
-Preview* g_pPreview;
 
 const int kButtonHeight = 24, kMargin = 8;
 
@@ -125,7 +124,7 @@ void PaintPreview(Preview* pPreview, HDC hDC)
 
 LRESULT CALLBACK PreviewProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    Preview* pPreview = g_pPreview && g_pPreview->hwnd == hwnd ? g_pPreview : NULL;
+    Preview* pPreview = (Preview*)GetWindowLongPtrA(hwnd, GWLP_USERDATA);
     switch (message) {
     case WM_COMMAND:
         if (!pPreview)
@@ -162,12 +161,21 @@ LRESULT CALLBACK PreviewProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
                     DeleteObject(page);
             if (pPreview->hwndOwner)
                 EnableWindow(pPreview->hwndOwner, TRUE);
-            g_pPreview = NULL;
+            SetWindowLongPtrA(hwnd, GWLP_USERDATA, 0);
             delete pPreview;
         }
         return 0;
     }
     return DefWindowProcA(hwnd, message, wParam, lParam);
+}
+
+BOOL CALLBACK FindPreviewProc(HWND hwnd, LPARAM lParam)
+{
+    char name[sizeof kPreviewClass + 1];
+    if (!GetClassNameA(hwnd, name, sizeof name) || lstrcmpA(name, kPreviewClass) != 0)
+        return TRUE;
+    *(HWND*)lParam = hwnd;
+    return FALSE;
 }
 
 } // namespace
@@ -271,8 +279,8 @@ void AfxPrintJob(CView* pView, CPrintInfo* pInfo)
 
 BOOL AfxPrintPreview(CView* pView, CPrintInfo* pInfo)
 {
-    if (g_pPreview) {
-        SetForegroundWindow(g_pPreview->hwnd);
+    if (HWND hwndOpen = AfxGetPreviewWindow()) {
+        SetForegroundWindow(hwndOpen);
         return TRUE;
     }
     pInfo->m_bPreview = TRUE;
@@ -314,12 +322,11 @@ BOOL AfxPrintPreview(CView* pView, CPrintInfo* pInfo)
     pView->OnEndPrinting(&dc, pInfo);
     ReleaseDC(NULL, hScreen);
 
-    WNDCLASSA wc = {};
-    wc.lpfnWndProc = PreviewProc;
-    wc.hInstance = GetModuleHandleA(NULL);
-    wc.hCursor = LoadCursor(NULL, IDC_ARROW);
-    wc.lpszClassName = kPreviewClass;
-    RegisterClassA(&wc);
+    HINSTANCE hInstance = AfxGetInstanceHandle();
+    LPCSTR lpszClass = AfxRegisterClass(kPreviewClass, [](WNDCLASSEXA& wc) {
+        wc.lpfnWndProc = PreviewProc;
+        wc.hCursor = LoadCursor(NULL, IDC_ARROW);
+    });
 
     // Over the frame, which waits disabled until the preview closes.
     CWnd* pFrame = pView->GetTopLevelParent();
@@ -327,25 +334,26 @@ BOOL AfxPrintPreview(CView* pView, CPrintInfo* pInfo)
     RECT rect = {0, 0, 640, 480};
     if (pPreview->hwndOwner)
         GetWindowRect(pPreview->hwndOwner, &rect);
-    g_pPreview = pPreview;
-    pPreview->hwnd = CreateWindowExA(0, kPreviewClass, "Print Preview", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,
-                                     rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top,
-                                     pPreview->hwndOwner, NULL, wc.hInstance, NULL);
+    if (lpszClass)
+        pPreview->hwnd = CreateWindowExA(0, lpszClass, "Print Preview", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,
+                                         rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top,
+                                         pPreview->hwndOwner, NULL, hInstance, NULL);
     if (!pPreview->hwnd) {
         for (HBITMAP page : pPreview->pages)
             if (page)
                 DeleteObject(page);
-        g_pPreview = NULL;
         delete pPreview;
         return FALSE;
     }
+    // From here the window owns its state and frees it when it is destroyed.
+    SetWindowLongPtrA(pPreview->hwnd, GWLP_USERDATA, (LONG_PTR)pPreview);
     HFONT font = (HFONT)GetStockObject(DEFAULT_GUI_FONT);
     HWND close = CreateWindowA("BUTTON", "&Close", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, kMargin, kMargin, 90,
-                               kButtonHeight, pPreview->hwnd, (HMENU)(UINT_PTR)AFX_ID_PREVIEW_CLOSE, wc.hInstance,
+                               kButtonHeight, pPreview->hwnd, (HMENU)(UINT_PTR)AFX_ID_PREVIEW_CLOSE, hInstance,
                                NULL);
     HWND pages = CreateWindowA("BUTTON", "", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, 2 * kMargin + 90, kMargin, 90,
                                kButtonHeight, pPreview->hwnd, (HMENU)(UINT_PTR)AFX_ID_PREVIEW_NUMPAGE,
-                               wc.hInstance, NULL);
+                               hInstance, NULL);
     SendMessageA(close, WM_SETFONT, (WPARAM)font, 0);
     SendMessageA(pages, WM_SETFONT, (WPARAM)font, 0);
     UpdatePagesButton(pPreview);
@@ -357,7 +365,9 @@ BOOL AfxPrintPreview(CView* pView, CPrintInfo* pInfo)
 
 HWND AfxGetPreviewWindow()
 {
-    return g_pPreview ? g_pPreview->hwnd : NULL;
+    HWND hwnd = NULL;
+    EnumThreadWindows(GetCurrentThreadId(), FindPreviewProc, (LPARAM)&hwnd);
+    return hwnd;
 }
 
 BOOL CView::DoPreparePrinting(CPrintInfo* pInfo)

@@ -29,7 +29,6 @@ public:
     UINT m_nCurPage = 1;
     UINT m_nNumPreviewPages = 1;  // 1 or 2 pages side by side
     CRect m_rectDraw;             // the page's printable area, in the DC's units
-    LPVOID m_lpUserData = NULL;
 };
 
 // The framework's message when nothing can be printed because no printer is installed.

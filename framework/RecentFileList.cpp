@@ -1,8 +1,8 @@
 #include "RecentFileList.h"
 #include "WinApp.h"
 
-CRecentFileList::CRecentFileList(UINT nStart, LPCSTR lpszSection, LPCSTR lpszEntryFormat, int nSize)
-    : m_nStart(nStart), m_strSectionName(lpszSection), m_strEntryFormat(lpszEntryFormat),
+CRecentFileList::CRecentFileList(LPCSTR lpszSection, LPCSTR lpszEntryFormat, int nSize)
+    : m_strSectionName(lpszSection), m_strEntryFormat(lpszEntryFormat),
       m_arrNames(nSize > 0 ? (size_t)nSize : 0)
 {
 }

@@ -7,7 +7,7 @@
 class CRecentFileList
 {
 public:
-    CRecentFileList(UINT nStart, LPCSTR lpszSection, LPCSTR lpszEntryFormat, int nSize);
+    CRecentFileList(LPCSTR lpszSection, LPCSTR lpszEntryFormat, int nSize);
     virtual ~CRecentFileList() = default;
 
     int GetSize() const { return (int)m_arrNames.size(); }
@@ -19,7 +19,6 @@ public:
     virtual void ReadList();  // from the application's profile
     virtual void WriteList(); // to the application's profile; empty entries are removed
 
-    UINT m_nStart; // first command id of the list's menu items
     CString m_strSectionName;
     CString m_strEntryFormat;
 

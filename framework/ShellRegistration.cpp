@@ -5,30 +5,27 @@
 
 #include <vector>
 
-namespace {
-
-BOOL SetClassesValue(const CString& key, LPCSTR value, LPCSTR valueName = NULL)
+BOOL AfxSetClassesDefault(LPCSTR lpszKey, LPCSTR lpszValue)
 {
     HKEY hKey;
-    if (RegCreateKeyExA(HKEY_CLASSES_ROOT, key, 0, NULL, 0, KEY_SET_VALUE, NULL, &hKey, NULL) != ERROR_SUCCESS)
+    if (RegCreateKeyExA(HKEY_CLASSES_ROOT, lpszKey, 0, NULL, 0, KEY_SET_VALUE, NULL, &hKey, NULL) != ERROR_SUCCESS)
         return FALSE;
-    LONG result = RegSetValueExA(hKey, valueName, 0, REG_SZ, (const BYTE*)value, lstrlenA(value) + 1);
+    LONG result = RegSetValueExA(hKey, NULL, 0, REG_SZ, (const BYTE*)lpszValue, lstrlenA(lpszValue) + 1);
     RegCloseKey(hKey);
     return result == ERROR_SUCCESS;
 }
 
-// The default value of a key under HKEY_CLASSES_ROOT; empty when missing.
-CString GetClassesValue(LPCSTR key)
+CString AfxGetClassesDefault(LPCSTR lpszKey)
 {
     HKEY hKey;
     CString value;
-    if (RegOpenKeyExA(HKEY_CLASSES_ROOT, key, 0, KEY_QUERY_VALUE, &hKey) != ERROR_SUCCESS)
+    if (RegOpenKeyExA(HKEY_CLASSES_ROOT, lpszKey, 0, KEY_QUERY_VALUE, &hKey) != ERROR_SUCCESS)
         return value;
     DWORD type = 0, size = 0;
-    if (RegQueryValueExA(hKey, NULL, NULL, &type, NULL, &size) == ERROR_SUCCESS && type == REG_SZ && size > 0) {
-        LPSTR buffer = value.GetBuffer((int)size);
+    if (RegQueryValueExA(hKey, NULL, NULL, &type, NULL, &size) == ERROR_SUCCESS && type == REG_SZ) {
+        LPSTR buffer = value.GetBuffer((int)size); // and room for a terminator the value may lack
         if (RegQueryValueExA(hKey, NULL, NULL, &type, (BYTE*)buffer, &size) == ERROR_SUCCESS)
-            buffer[size - 1] = '\0';
+            buffer[size] = '\0';
         else
             buffer[0] = '\0';
         value.ReleaseBuffer();
@@ -36,6 +33,8 @@ CString GetClassesValue(LPCSTR key)
     RegCloseKey(hKey);
     return value;
 }
+
+namespace {
 
 BOOL CALLBACK CountIconGroup(HMODULE, LPCSTR, LPSTR, LONG_PTR lParam)
 {
@@ -66,26 +65,15 @@ BOOL SetVerb(const CString& typeKey, LPCSTR verb, const CString& command, BOOL b
              LPCSTR ddeCommand)
 {
     CString verbKey = typeKey + "\\shell\\" + verb;
-    BOOL bDone = SetClassesValue(verbKey + "\\command", command);
+    BOOL bDone = AfxSetClassesDefault(verbKey + "\\command", command);
     if (bDde) {
-        bDone = SetClassesValue(verbKey + "\\ddeexec", ddeCommand) && bDone;
-        bDone = SetClassesValue(verbKey + "\\ddeexec\\application", lpszDdeApp) && bDone;
-        bDone = SetClassesValue(verbKey + "\\ddeexec\\topic", "system") && bDone;
+        bDone = AfxSetClassesDefault(verbKey + "\\ddeexec", ddeCommand) && bDone;
+        bDone = AfxSetClassesDefault(verbKey + "\\ddeexec\\application", lpszDdeApp) && bDone;
+        bDone = AfxSetClassesDefault(verbKey + "\\ddeexec\\topic", "system") && bDone;
     } else {
         bDone = DeleteClassesTree(verbKey + "\\ddeexec") && bDone;
     }
     return bDone;
-}
-
-CString ProgramPath()
-{
-    std::vector<char> buffer(MAX_PATH);
-    for (;;) {
-        DWORD length = GetModuleFileNameA(NULL, buffer.data(), (DWORD)buffer.size());
-        if (length < buffer.size())
-            return CString(buffer.data(), (int)length);
-        buffer.resize(buffer.size() * 2);
-    }
 }
 
 // Each template's registered type and extension.
@@ -114,13 +102,13 @@ BOOL AfxRegisterShellFileType(LPCSTR lpszExt, LPCSTR lpszTypeId, LPCSTR lpszType
     // The program's path is quoted in every command, so blanks in it cannot
     // split the command line; so is the document's.
     CString exe = CString("\"") + lpszExePath + "\"";
-    BOOL bDone = SetClassesValue(typeKey, typeName.IsEmpty() ? typeKey : typeName);
+    BOOL bDone = AfxSetClassesDefault(typeKey, typeName.IsEmpty() ? typeKey : typeName);
     bDone = SetVerb(typeKey, "open", bDde ? exe + " /dde" : exe + " \"%1\"", bDde, lpszDdeApp, "[open(\"%1\")]") &&
             bDone;
     if (bCompat) {
         CString icon;
         icon.Format("%s,%d", lpszExePath, DocumentIconIndex(lpszExePath));
-        bDone = SetClassesValue(typeKey + "\\DefaultIcon", icon) && bDone;
+        bDone = AfxSetClassesDefault(typeKey + "\\DefaultIcon", icon) && bDone;
         bDone = SetVerb(typeKey, "print", bDde ? exe + " /dde" : exe + " /p \"%1\"", bDde, lpszDdeApp,
                         "[print(\"%1\")]") &&
                 bDone;
@@ -130,8 +118,8 @@ BOOL AfxRegisterShellFileType(LPCSTR lpszExt, LPCSTR lpszTypeId, LPCSTR lpszType
     }
 
     // An extension that another program's type owns keeps its owner.
-    if (GetClassesValue(extension).IsEmpty())
-        bDone = SetClassesValue(extension, typeKey) && bDone;
+    if (AfxGetClassesDefault(extension).IsEmpty())
+        bDone = AfxSetClassesDefault(extension, typeKey) && bDone;
     return bDone;
 }
 
@@ -141,7 +129,7 @@ BOOL AfxUnregisterShellFileType(LPCSTR lpszExt, LPCSTR lpszTypeId)
     if (extension.IsEmpty() || extension[0] != '.' || typeKey.IsEmpty())
         return FALSE;
     BOOL bDone = DeleteClassesTree(typeKey);
-    if (GetClassesValue(extension).CompareNoCase(typeKey) == 0) {
+    if (AfxGetClassesDefault(extension).CompareNoCase(typeKey) == 0) {
         HKEY hKey;
         LONG result = RegOpenKeyExA(HKEY_CLASSES_ROOT, extension, 0, KEY_SET_VALUE, &hKey);
         if (result == ERROR_SUCCESS) {
@@ -155,7 +143,7 @@ BOOL AfxUnregisterShellFileType(LPCSTR lpszExt, LPCSTR lpszTypeId)
 
 BOOL CWinApp::RegisterShellFileTypes(BOOL bCompat)
 {
-    CString exe = ProgramPath();
+    CString exe = AfxGetModuleFileName(NULL);
     BOOL bDone = TRUE;
     ForEachFileType(m_templateList, [&](const CString& ext, const CString& typeId, const CString& typeName) {
         bDone = AfxRegisterShellFileType(ext, typeId, typeName, exe, m_bShellOpen, m_pszExeName, bCompat) && bDone;

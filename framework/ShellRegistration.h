@@ -2,6 +2,13 @@
 #pragma once
 #include "String.h"
 
+// The default value of a key under HKEY_CLASSES_ROOT, the key made when missing;
+// FALSE when it cannot be written.
+BOOL AfxSetClassesDefault(LPCSTR lpszKey, LPCSTR lpszValue);
+// The default value of a key under HKEY_CLASSES_ROOT, whatever its length; empty
+// when the key is missing or the value is not a string.
+CString AfxGetClassesDefault(LPCSTR lpszKey);
+
 // Writes the file type lpszTypeId for the program at lpszExePath: its name,
 // its open verb (through DDE when bDde, lpszDdeApp being the DDE application),
 // and with bCompat its default icon and print and printto verbs. The extension

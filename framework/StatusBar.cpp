@@ -170,7 +170,6 @@ void CStatusBar::OnUpdateCmdUI(CCmdTarget* pTarget, BOOL)
     CStatusCmdUI state;
     state.m_pBar = this;
     state.m_pOther = this;
-    state.m_nIndexMax = (UINT)GetCount();
     for (int i = 0; i < GetCount(); i++) {
         if (m_panes[(size_t)i].nID == ID_SEPARATOR)
             continue;

@@ -27,16 +27,6 @@ void CString::Format(LPCSTR pszFormat, ...)
     va_end(args);
 }
 
-void CString::AppendFormat(LPCSTR pszFormat, ...)
-{
-    CString more;
-    va_list args;
-    va_start(args, pszFormat);
-    more.FormatV(pszFormat, args);
-    va_end(args);
-    m_str += more.m_str;
-}
-
 BOOL CString::LoadString(UINT nID) { return LoadString(AfxGetResourceHandle(), nID); }
 
 BOOL CString::LoadString(HINSTANCE hInstance, UINT nID)
@@ -82,12 +72,6 @@ int CString::ReverseFind(char ch) const
     return i == std::string::npos ? -1 : (int)i;
 }
 
-int CString::FindOneOf(LPCSTR pszCharSet) const
-{
-    size_t i = pszCharSet ? m_str.find_first_of(pszCharSet) : std::string::npos;
-    return i == std::string::npos ? -1 : (int)i;
-}
-
 CString CString::Mid(int nFirst) const { return Mid(nFirst, GetLength()); }
 
 CString CString::Mid(int nFirst, int nCount) const
@@ -99,33 +83,20 @@ CString CString::Mid(int nFirst, int nCount) const
 
 CString CString::Left(int nCount) const { return Mid(0, nCount); }
 
-CString CString::Right(int nCount) const
-{
-    nCount = std::max(0, std::min(nCount, GetLength()));
-    return Mid(GetLength() - nCount, nCount);
-}
-
-CString& CString::MakeUpper()
-{
-    if (!m_str.empty())
-        ::CharUpperBuffA(&m_str[0], (DWORD)m_str.size());
-    return *this;
-}
-
-CString& CString::MakeLower()
-{
-    if (!m_str.empty())
-        ::CharLowerBuffA(&m_str[0], (DWORD)m_str.size());
-    return *this;
-}
-
-CString& CString::MakeReverse()
-{
-    std::reverse(m_str.begin(), m_str.end());
-    return *this;
-}
-
 static bool IsSpace(char ch) { return ch == ' ' || (ch >= '\t' && ch <= '\r'); }
+
+int CString::Replace(LPCSTR pszOld, LPCSTR pszNew)
+{
+    if (!pszOld || !*pszOld)
+        return 0;
+    std::string sOld(pszOld), sNew(pszNew ? pszNew : "");
+    int n = 0;
+    for (size_t i = m_str.find(sOld); i != std::string::npos; i = m_str.find(sOld, i + sNew.size())) {
+        m_str.replace(i, sOld.size(), sNew);
+        n++;
+    }
+    return n;
+}
 
 CString& CString::TrimLeft()
 {
@@ -146,73 +117,6 @@ CString& CString::TrimRight()
 }
 
 CString& CString::Trim() { return TrimRight().TrimLeft(); }
-
-CString& CString::TrimLeft(char ch)
-{
-    size_t i = m_str.find_first_not_of(ch);
-    m_str.erase(0, i == std::string::npos ? m_str.size() : i);
-    return *this;
-}
-
-CString& CString::TrimRight(char ch)
-{
-    size_t i = m_str.find_last_not_of(ch);
-    m_str.resize(i == std::string::npos ? 0 : i + 1);
-    return *this;
-}
-
-int CString::Replace(char chOld, char chNew)
-{
-    int n = 0;
-    for (char& c : m_str)
-        if (c == chOld) {
-            c = chNew;
-            n++;
-        }
-    return n;
-}
-
-int CString::Replace(LPCSTR pszOld, LPCSTR pszNew)
-{
-    if (!pszOld || !*pszOld)
-        return 0;
-    std::string sOld(pszOld), sNew(pszNew ? pszNew : "");
-    int n = 0;
-    for (size_t i = m_str.find(sOld); i != std::string::npos; i = m_str.find(sOld, i + sNew.size())) {
-        m_str.replace(i, sOld.size(), sNew);
-        n++;
-    }
-    return n;
-}
-
-int CString::Remove(char ch)
-{
-    size_t before = m_str.size();
-    m_str.erase(std::remove(m_str.begin(), m_str.end(), ch), m_str.end());
-    return (int)(before - m_str.size());
-}
-
-int CString::Insert(int nIndex, char ch)
-{
-    nIndex = std::max(0, std::min(nIndex, GetLength()));
-    m_str.insert((size_t)nIndex, 1, ch);
-    return GetLength();
-}
-
-int CString::Insert(int nIndex, LPCSTR psz)
-{
-    nIndex = std::max(0, std::min(nIndex, GetLength()));
-    if (psz)
-        m_str.insert((size_t)nIndex, psz);
-    return GetLength();
-}
-
-int CString::Delete(int nIndex, int nCount)
-{
-    if (nIndex >= 0 && nIndex < GetLength() && nCount > 0)
-        m_str.erase((size_t)nIndex, (size_t)nCount);
-    return GetLength();
-}
 
 LPSTR CString::GetBuffer(int nMinBufLength)
 {

@@ -41,18 +41,14 @@ public:
     int CompareNoCase(LPCSTR psz) const { return lstrcmpiA(m_str.c_str(), psz ? psz : ""); }
 
     operator LPCSTR() const { return m_str.c_str(); }
-    LPCSTR GetString() const { return m_str.c_str(); }
     int GetLength() const { return (int)m_str.size(); }
     BOOL IsEmpty() const { return m_str.empty(); }
     void Empty() { m_str.clear(); }
-    char GetAt(int nIndex) const { return m_str.at((size_t)nIndex); }
-    char operator[](int nIndex) const { return GetAt(nIndex); }
-    void SetAt(int nIndex, char ch) { m_str.at((size_t)nIndex) = ch; }
+    char operator[](int nIndex) const { return m_str.at((size_t)nIndex); }
 
     // Formatting of any length (printf conventions of the C runtime).
     void Format(LPCSTR pszFormat, ...);
     void FormatV(LPCSTR pszFormat, va_list args);
-    void AppendFormat(LPCSTR pszFormat, ...);
     // The string resource nID of the resource module; FALSE and an empty string when missing.
     BOOL LoadString(UINT nID);
     BOOL LoadString(HINSTANCE hInstance, UINT nID);
@@ -61,28 +57,16 @@ public:
     int Find(char ch, int nStart = 0) const;
     int Find(LPCSTR pszSub, int nStart = 0) const;
     int ReverseFind(char ch) const;
-    int FindOneOf(LPCSTR pszCharSet) const;
 
     // Extraction: counts and positions outside the string are clamped to it.
     CString Mid(int nFirst) const;
     CString Mid(int nFirst, int nCount) const;
     CString Left(int nCount) const;
-    CString Right(int nCount) const;
 
-    CString& MakeUpper();
-    CString& MakeLower();
-    CString& MakeReverse();
     CString& Trim();
+    int Replace(LPCSTR pszOld, LPCSTR pszNew);
     CString& TrimLeft();
     CString& TrimRight();
-    CString& TrimLeft(char ch);
-    CString& TrimRight(char ch);
-    int Replace(char chOld, char chNew);
-    int Replace(LPCSTR pszOld, LPCSTR pszNew);
-    int Remove(char ch);
-    int Insert(int nIndex, char ch);
-    int Insert(int nIndex, LPCSTR psz);
-    int Delete(int nIndex, int nCount = 1);
 
     // A writable buffer of at least nMinBufLength characters (plus the terminator);
     // ReleaseBuffer(-1) takes the length up to the first terminator.

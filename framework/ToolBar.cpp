@@ -128,8 +128,7 @@ void CToolBar::OnUpdateCmdUI(CCmdTarget* pTarget, BOOL bDisableIfNoHndler)
 {
     CToolCmdUI state;
     state.m_pOther = this;
-    state.m_nIndexMax = (UINT)GetCount();
-    for (int i = 0; i < (int)state.m_nIndexMax; i++) {
+    for (int i = 0, n = GetCount(); i < n; i++) {
         TBBUTTON b = {};
         if (!SendMessage(TB_GETBUTTON, (WPARAM)i, (LPARAM)&b) || (b.fsStyle & TBSTYLE_SEP))
             continue;

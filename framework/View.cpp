@@ -43,8 +43,6 @@ BOOL CView::PreCreateWindow(CREATESTRUCT& cs)
         cs.style &= ~WS_BORDER;
         cs.dwExStyle |= WS_EX_CLIENTEDGE;
     }
-    if (!cs.lpszClass)
-        cs.lpszClass = AfxRegisterWndClass(CS_DBLCLKS, ::LoadCursor(NULL, IDC_ARROW), (HBRUSH)(COLOR_WINDOW + 1));
     return CWnd::PreCreateWindow(cs);
 }
 

@@ -15,9 +15,6 @@ struct CCreateContext
 {
     CRuntimeClass* m_pNewViewClass = NULL;
     CDocument* m_pCurrentDoc = NULL;
-    CDocTemplate* m_pNewDocTemplate = NULL;
-    CView* m_pLastView = NULL;
-    CFrameWnd* m_pCurrentFrame = NULL;
 };
 
 // Default style of a view pane: its border becomes a sunken client edge.

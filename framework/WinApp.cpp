@@ -261,7 +261,7 @@ void CWinApp::LoadStdProfileSettings(UINT nMaxMRU)
     delete m_pRecentFileList;
     m_pRecentFileList = NULL;
     if (nMaxMRU) {
-        m_pRecentFileList = new CRecentFileList(ID_FILE_MRU_FILE1, "Recent File List", "File%d", (int)nMaxMRU);
+        m_pRecentFileList = new CRecentFileList("Recent File List", "File%d", (int)nMaxMRU);
         m_pRecentFileList->ReadList();
     }
     m_nNumPreviewPages = GetProfileInt("Settings", "PreviewPages", 0);
@@ -306,11 +306,27 @@ BOOL AfxWinInit(HINSTANCE hInstance, HINSTANCE, LPSTR lpCmdLine, int nCmdShow)
     return TRUE;
 }
 
+CString AfxGetModuleFileName(HMODULE hModule)
+{
+    // A path is at most 32767 characters: past a buffer of that size the answer
+    // would only be cut again.
+    CString strPath;
+    for (int nSize = MAX_PATH;; nSize = std::min(2 * nSize, 32768)) {
+        DWORD nLength = ::GetModuleFileNameA(hModule, strPath.GetBuffer(nSize), (DWORD)nSize);
+        if (nLength < (DWORD)nSize) {
+            strPath.ReleaseBuffer((int)nLength);
+            return strPath;
+        }
+        if (nSize == 32768)
+            break;
+    }
+    strPath.Empty();
+    return strPath;
+}
+
 void CWinApp::InitNames()
 {
-    char path[MAX_PATH] = "";
-    ::GetModuleFileNameA(m_hInstance, path, MAX_PATH);
-    CString strPath(path);
+    CString strPath = AfxGetModuleFileName(m_hInstance);
     CString strName = strPath.Mid(strPath.ReverseFind('\\') + 1);
     int nDot = strName.ReverseFind('.');
     m_strExeName = nDot > 0 ? strName.Left(nDot) : strName;

@@ -118,6 +118,9 @@ CWinApp* AfxGetApp();
 CWnd* AfxGetMainWnd();
 HINSTANCE AfxGetInstanceHandle();
 HINSTANCE AfxGetResourceHandle();
+// The full path of a module (NULL: the program), whatever its length; empty when
+// it cannot be read.
+CString AfxGetModuleFileName(HMODULE hModule);
 void AfxSetResourceHandle(HINSTANCE hInstResource);
 // Sets the application's instance, command line and names before InitInstance.
 BOOL AfxWinInit(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR lpCmdLine, int nCmdShow);

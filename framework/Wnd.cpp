@@ -231,31 +231,41 @@ CWnd::~CWnd()
         Detach();
 }
 
-LPCSTR AfxRegisterWndClass(UINT nClassStyle, HCURSOR hCursor, HBRUSH hbrBackground, HICON hIcon)
+LPCSTR AfxRegisterClass(LPCSTR lpszClassName, const std::function<void(WNDCLASSEXA& wc)>& init)
 {
     static std::mutex lock;
     static std::set<std::string> names;
-    HINSTANCE hInst = AfxGetInstanceHandle();
-    char name[128];
-    wsprintfA(name, "Corvane:%p:%x:%p:%p:%p", (void*)hInst, nClassStyle, (void*)hCursor, (void*)hbrBackground,
-              (void*)hIcon);
     std::lock_guard<std::mutex> guard(lock);
-    auto it = names.find(name);
+    auto it = names.find(lpszClassName);
     if (it != names.end())
         return it->c_str();
-    WNDCLASSA wc = {};
-    if (!::GetClassInfoA(hInst, name, &wc)) {
+    HINSTANCE hInst = AfxGetInstanceHandle();
+    WNDCLASSEXA wc = {};
+    wc.cbSize = sizeof(wc);
+    if (!::GetClassInfoExA(hInst, lpszClassName, &wc)) {
+        wc = {};
+        init(wc);
+        wc.cbSize = sizeof(wc);
+        wc.hInstance = hInst;
+        wc.lpszClassName = lpszClassName;
+        if (!::RegisterClassExA(&wc))
+            return NULL;
+    }
+    return names.insert(lpszClassName).first->c_str();
+}
+
+LPCSTR AfxRegisterWndClass(UINT nClassStyle, HCURSOR hCursor, HBRUSH hbrBackground, HICON hIcon)
+{
+    char name[128];
+    wsprintfA(name, "Corvane:%p:%x:%p:%p:%p", (void*)AfxGetInstanceHandle(), nClassStyle, (void*)hCursor,
+              (void*)hbrBackground, (void*)hIcon);
+    return AfxRegisterClass(name, [&](WNDCLASSEXA& wc) {
         wc.style = nClassStyle;
         wc.lpfnWndProc = ::DefWindowProcA;
-        wc.hInstance = hInst;
         wc.hIcon = hIcon;
         wc.hCursor = hCursor;
         wc.hbrBackground = hbrBackground;
-        wc.lpszClassName = name;
-        if (!::RegisterClassA(&wc))
-            return NULL;
-    }
-    return names.insert(name).first->c_str();
+    });
 }
 
 // ---------------------------------------------------------------------------
@@ -431,7 +441,6 @@ void CWnd::UpdateMenuCmdUI(CMenu* pMenu)
         if (nID == 0 || nID == (UINT)-1) // separator or sub-menu
             continue;
         state.m_nIndex = (UINT)i;
-        state.m_nIndexMax = (UINT)::GetMenuItemCount(hMenu);
         state.m_nID = nID;
         state.DoUpdate(this, TRUE);
     }
@@ -442,7 +451,6 @@ void CWnd::UpdateMenuCmdUI(CMenu* pMenu)
 
 int CWnd::OnCreate(LPCREATESTRUCT) { return (int)Default(); }
 void CWnd::OnDestroy() { Default(); }
-void CWnd::OnNcDestroy() { Default(); }
 void CWnd::OnClose() { Default(); }
 void CWnd::OnPaint() { Default(); }
 BOOL CWnd::OnEraseBkgnd(CDC*) { return (BOOL)Default(); }
@@ -461,41 +469,9 @@ void CWnd::OnInitMenuPopup(CMenu* pPopupMenu, UINT, BOOL bSysMenu)
 void CWnd::OnMenuSelect(UINT, UINT, HMENU) { Default(); }
 void CWnd::OnContextMenu(CWnd*, CPoint) { Default(); }
 void CWnd::OnWindowPosChanged(WINDOWPOS*) { Default(); }
-void CWnd::OnWindowPosChanging(WINDOWPOS*) { Default(); }
-void CWnd::OnGetMinMaxInfo(MINMAXINFO*) { Default(); }
 void CWnd::OnSize(UINT, int, int) { Default(); }
-void CWnd::OnMove(int, int) { Default(); }
-void CWnd::OnShowWindow(BOOL, UINT) { Default(); }
-void CWnd::OnActivate(UINT, CWnd*, BOOL) { Default(); }
-void CWnd::OnActivateApp(BOOL, DWORD) { Default(); }
 void CWnd::OnSetFocus(CWnd*) { Default(); }
-void CWnd::OnKillFocus(CWnd*) { Default(); }
-BOOL CWnd::OnSetCursor(CWnd*, UINT, UINT) { return (BOOL)Default(); }
-void CWnd::OnSysCommand(UINT, LPARAM) { Default(); }
 void CWnd::OnDropFiles(HDROP) { Default(); }
-void CWnd::OnSysColorChange() { Default(); }
-void CWnd::OnSettingChange(UINT, LPCSTR) { Default(); }
-void CWnd::OnKeyDown(UINT, UINT, UINT) { Default(); }
-void CWnd::OnKeyUp(UINT, UINT, UINT) { Default(); }
-void CWnd::OnChar(UINT, UINT, UINT) { Default(); }
-void CWnd::OnCaptureChanged(CWnd*) { Default(); }
-void CWnd::OnMouseMove(UINT, CPoint) { Default(); }
-void CWnd::OnLButtonDown(UINT, CPoint) { Default(); }
-void CWnd::OnLButtonUp(UINT, CPoint) { Default(); }
-void CWnd::OnLButtonDblClk(UINT, CPoint) { Default(); }
-void CWnd::OnRButtonDown(UINT, CPoint) { Default(); }
-void CWnd::OnRButtonUp(UINT, CPoint) { Default(); }
-BOOL CWnd::OnMouseWheel(UINT, short, CPoint) { return (BOOL)Default(); }
-void CWnd::OnNcPaint() { Default(); }
-BOOL CWnd::OnNcActivate(BOOL) { return (BOOL)Default(); }
-void CWnd::OnNcCalcSize(BOOL, NCCALCSIZE_PARAMS*) { Default(); }
-LRESULT CWnd::OnNcHitTest(CPoint) { return Default(); }
-void CWnd::OnNcMouseMove(UINT, CPoint) { Default(); }
-void CWnd::OnNcLButtonDown(UINT, CPoint) { Default(); }
-void CWnd::OnNcLButtonUp(UINT, CPoint) { Default(); }
-void CWnd::OnNcLButtonDblClk(UINT, CPoint) { Default(); }
-void CWnd::OnNcRButtonDown(UINT, CPoint) { Default(); }
-void CWnd::OnNcRButtonUp(UINT, CPoint) { Default(); }
 
 // ---------------------------------------------------------------------------
 // Helpers

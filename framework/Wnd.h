@@ -5,6 +5,7 @@
 #include "CmdTarget.h"
 #include "Geometry.h"
 #include "String.h"
+#include <functional>
 
 class CDC;
 class CMenu;
@@ -23,6 +24,12 @@ MSG* AfxGetCurrentMessage();
 
 // The framework's window procedure, installed on every window of ours.
 LRESULT CALLBACK AfxWndProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
+
+// Registers a window class of this module (AfxGetInstanceHandle) once: the first
+// call for a name runs init, which fills in all but the size, instance and name;
+// a class of the name registered before is taken as it is. Returns the name, kept
+// for the life of the process, or NULL when the class cannot be registered.
+LPCSTR AfxRegisterClass(LPCSTR lpszClassName, const std::function<void(WNDCLASSEXA& wc)>& init);
 
 // Registers (once) and names a window class whose procedure is the default one;
 // windows of it made by CWnd::CreateEx run through AfxWndProc.
@@ -206,7 +213,6 @@ protected:
     // Handlers with the framework's default: each passes the message to Default.
     afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);
     afx_msg void OnDestroy();
-    afx_msg void OnNcDestroy();
     afx_msg void OnClose();
     afx_msg void OnPaint();
     afx_msg BOOL OnEraseBkgnd(CDC* pDC);
@@ -220,41 +226,9 @@ protected:
     afx_msg void OnMenuSelect(UINT nItemID, UINT nFlags, HMENU hSysMenu);
     afx_msg void OnContextMenu(CWnd* pWnd, CPoint pos);
     afx_msg void OnWindowPosChanged(WINDOWPOS* lpwndpos);
-    afx_msg void OnWindowPosChanging(WINDOWPOS* lpwndpos);
-    afx_msg void OnGetMinMaxInfo(MINMAXINFO* lpMMI);
     afx_msg void OnSize(UINT nType, int cx, int cy);
-    afx_msg void OnMove(int x, int y);
-    afx_msg void OnShowWindow(BOOL bShow, UINT nStatus);
-    afx_msg void OnActivate(UINT nState, CWnd* pWndOther, BOOL bMinimized);
-    afx_msg void OnActivateApp(BOOL bActive, DWORD dwThreadID);
     afx_msg void OnSetFocus(CWnd* pOldWnd);
-    afx_msg void OnKillFocus(CWnd* pNewWnd);
-    afx_msg BOOL OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message);
-    afx_msg void OnSysCommand(UINT nID, LPARAM lParam);
     afx_msg void OnDropFiles(HDROP hDropInfo);
-    afx_msg void OnSysColorChange();
-    afx_msg void OnSettingChange(UINT uFlags, LPCSTR lpszSection);
-    afx_msg void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags);
-    afx_msg void OnKeyUp(UINT nChar, UINT nRepCnt, UINT nFlags);
-    afx_msg void OnChar(UINT nChar, UINT nRepCnt, UINT nFlags);
-    afx_msg void OnCaptureChanged(CWnd* pWnd);
-    afx_msg void OnMouseMove(UINT nFlags, CPoint point);
-    afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
-    afx_msg void OnLButtonUp(UINT nFlags, CPoint point);
-    afx_msg void OnLButtonDblClk(UINT nFlags, CPoint point);
-    afx_msg void OnRButtonDown(UINT nFlags, CPoint point);
-    afx_msg void OnRButtonUp(UINT nFlags, CPoint point);
-    afx_msg BOOL OnMouseWheel(UINT nFlags, short zDelta, CPoint pt);
-    afx_msg void OnNcPaint();
-    afx_msg BOOL OnNcActivate(BOOL bActive);
-    afx_msg void OnNcCalcSize(BOOL bCalcValidRects, NCCALCSIZE_PARAMS* lpncsp);
-    afx_msg LRESULT OnNcHitTest(CPoint point);
-    afx_msg void OnNcMouseMove(UINT nHitTest, CPoint point);
-    afx_msg void OnNcLButtonDown(UINT nHitTest, CPoint point);
-    afx_msg void OnNcLButtonUp(UINT nHitTest, CPoint point);
-    afx_msg void OnNcLButtonDblClk(UINT nHitTest, CPoint point);
-    afx_msg void OnNcRButtonDown(UINT nHitTest, CPoint point);
-    afx_msg void OnNcRButtonUp(UINT nHitTest, CPoint point);
 
     WNDPROC m_pfnSuper = NULL; // the procedure the window had before ours (NULL: DefWindowProc)
     HWND m_hWndOwner = NULL;
@@ -271,3 +245,47 @@ private:
 };
 
 inline HWND AfxHwnd(const CWnd* pWnd) { return pWnd ? pWnd->m_hWnd : NULL; }
+
+// A window argument of a message handler: the window's object when it is one of
+// ours, otherwise an object over the handle on the stack for the handler's call.
+// NULL for NULL.
+class CWndArg
+{
+public:
+    explicit CWndArg(HWND hWnd) : m_pWnd(CWnd::FromHandlePermanent(hWnd))
+    {
+        if (!m_pWnd && hWnd) {
+            m_wnd.m_hWnd = hWnd;
+            m_pWnd = &m_wnd;
+        }
+    }
+    ~CWndArg() { m_wnd.m_hWnd = NULL; }
+    CWndArg(const CWndArg&) = delete;
+    CWndArg& operator=(const CWndArg&) = delete;
+    operator CWnd*() const { return m_pWnd; }
+
+private:
+    CWnd m_wnd;
+    CWnd* m_pWnd;
+};
+
+// Makes an object of pClass as a T (a frame or a view, which deletes itself when
+// its window goes) and its window by create(pObject). Until the window is made the
+// object is not deleted automatically: a failed creation leaves it to this call,
+// which deletes it. NULL when the class is not a T or the creation fails.
+template <class T, class Create> T* AfxCreateWindowObject(CRuntimeClass* pClass, Create create)
+{
+    CObject* pObject = pClass ? pClass->CreateObject() : NULL;
+    T* pWnd = dynamic_cast<T*>(pObject);
+    if (!pWnd) {
+        delete pObject;
+        return NULL;
+    }
+    pWnd->m_bAutoDelete = FALSE;
+    if (!create(pWnd)) {
+        delete pWnd;
+        return NULL;
+    }
+    pWnd->m_bAutoDelete = TRUE;
+    return pWnd;
+}

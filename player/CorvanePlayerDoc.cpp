@@ -28,17 +28,15 @@ BOOL CCorvanePlayerDoc::OnOpenDocument(LPCSTR lpszPathName)
     pApp->WriteProfileString(PROFILE_SETTINGS, PROFILE_DEFAULT_DIRECTORY, strFolder);
     ::SetCurrentDirectoryA(strFolder); // a folder that cannot be made current is passed over
 
-    // The long form of the file's name; the folder part stays as given. A path with
-    // wildcards would name some other file: it is kept as it is, as is a path that
-    // is not found.
+    // The long form of the file's name; the folder part stays as given (the open
+    // has refused wildcards, so the search finds this one file), and a path that is
+    // not found is kept as it is.
     CString strName = strPath;
-    if (strPath.FindOneOf("*?") < 0) {
-        WIN32_FIND_DATAA fd;
-        HANDLE hFind = ::FindFirstFileA(strPath, &fd);
-        if (hFind != INVALID_HANDLE_VALUE) {
-            ::FindClose(hFind);
-            strName = nSlash < 0 ? CString(fd.cFileName) : strFolder + "\\" + fd.cFileName;
-        }
+    WIN32_FIND_DATAA fd;
+    HANDLE hFind = ::FindFirstFileA(strPath, &fd);
+    if (hFind != INVALID_HANDLE_VALUE) {
+        ::FindClose(hFind);
+        strName = nSlash < 0 ? CString(fd.cFileName) : strFolder + "\\" + fd.cFileName;
     }
     if (strName != pApp->m_recentFiles[0])
         pApp->AddToRecentList(strName);

@@ -364,10 +364,7 @@ BOOL CCorvanePlayerView::OnEraseBkgnd(CDC* pDC)
 
 HBRUSH CCorvanePlayerView::OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor)
 {
-    HBRUSH hBrush = CFormView::OnCtlColor(pDC, pWnd, nCtlColor);
-    if (HBRUSH hSkin = SkinCtlColor(pDC, pWnd, nCtlColor))
-        hBrush = hSkin;
-    return hBrush;
+    return SkinOrBase(CFormView::OnCtlColor(pDC, pWnd, nCtlColor), pDC, pWnd, nCtlColor);
 }
 
 LRESULT CCorvanePlayerView::OnMciNotify(WPARAM, LPARAM)

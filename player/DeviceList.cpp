@@ -6,6 +6,7 @@
 
 #include "Framework.h"
 #include "PlayerProfile.h"
+#include "TopCaption.h"
 
 void FillDeviceList(HWND hList)
 {
@@ -33,4 +34,13 @@ void StoreDeviceChoice(HWND hList)
 {
     const int nSel = (int)::SendMessageA(hList, CB_GETCURSEL, 0, 0);
     AfxGetApp()->WriteProfileInt(PROFILE_SETTINGS, PROFILE_DEVICE, nSel);
+}
+
+void TrackClientContextMenu(CFrameWnd* pFrame, CPoint point)
+{
+    CRect rect;
+    pFrame->GetClientRect(&rect);
+    pFrame->ClientToScreen(&rect);
+    if (rect.PtInRect(point))
+        TrackContextMenu(pFrame, point);
 }

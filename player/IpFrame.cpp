@@ -63,14 +63,5 @@ void CInPlaceFrame::OnUpdateFileSave(CCmdUI* pCmdUI)
 
 void CInPlaceFrame::OnContextMenu(CWnd*, CPoint point)
 {
-    CRect rect;
-    GetClientRect(&rect);
-    ClientToScreen(&rect);
-    if (!rect.PtInRect(point))
-        return;
-    HMENU hMenu = ::LoadMenuA(AfxGetResourceHandle(), MAKEINTRESOURCEA(IDR_POPUP_MENU));
-    if (!hMenu)
-        return;
-    ::TrackPopupMenu(::GetSubMenu(hMenu, 0), TPM_RIGHTBUTTON, point.x, point.y, 0, m_hWnd, NULL);
-    ::DestroyMenu(hMenu);
+    TrackClientContextMenu(this, point);
 }

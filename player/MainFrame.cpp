@@ -9,6 +9,7 @@
 #include "TopCaption.h"
 #include "PlayerProfile.h"
 #include "Resource.h"
+#include "ShellRegistration.h"
 #include "Skin.h"
 
 IMPLEMENT_DYNCREATE(CMainFrame, CFrameWnd)
@@ -47,33 +48,6 @@ const UINT kIndicators[] = {ID_SEPARATOR, ID_INDICATOR_CAPS, ID_INDICATOR_NUM, I
 
 CCorvanePlayerApp* App() { return static_cast<CCorvanePlayerApp*>(AfxGetApp()); }
 
-// The default value of a key under the classes root, whatever its length;
-// false when it cannot be read.
-bool ReadClassesDefault(const char* key, std::string& value)
-{
-    HKEY hKey;
-    if (RegOpenKeyExA(HKEY_CLASSES_ROOT, key, 0, KEY_QUERY_VALUE, &hKey) != ERROR_SUCCESS)
-        return false;
-    DWORD type = 0, size = 0;
-    bool ok = RegQueryValueExA(hKey, NULL, NULL, &type, NULL, &size) == ERROR_SUCCESS && type == REG_SZ;
-    if (ok) {
-        std::string data(size + 1, '\0'); // room for a terminating zero the value may lack
-        ok = RegQueryValueExA(hKey, NULL, NULL, &type, (BYTE*)&data[0], &size) == ERROR_SUCCESS;
-        value.assign(data.c_str());
-    }
-    RegCloseKey(hKey);
-    return ok;
-}
-
-void SetClassesDefault(const std::string& key, const std::string& value)
-{
-    HKEY hKey;
-    if (RegCreateKeyExA(HKEY_CLASSES_ROOT, key.c_str(), 0, NULL, 0, KEY_SET_VALUE, NULL, &hKey, NULL) != ERROR_SUCCESS)
-        return;
-    RegSetValueExA(hKey, NULL, 0, REG_SZ, (const BYTE*)value.c_str(), (DWORD)value.size() + 1);
-    RegCloseKey(hKey);
-}
-
 } // namespace
 
 CMainFrame::CMainFrame()
@@ -99,28 +73,16 @@ CMainFrame::~CMainFrame()
 
 void CMainFrame::WriteShellVerb()
 {
-    std::string type;
-    if (!ReadClassesDefault(".mid", type))
-        return;
+    const CString type = AfxGetClassesDefault(".mid");
     // A key name holds no backslash and at most 255 characters; an empty type
     // would put the verb at the root of the classes.
-    if (type.empty() || type.size() > 255 || type.find('\\') != std::string::npos)
+    if (type.IsEmpty() || type.GetLength() > 255 || type.Find('\\') >= 0)
         return;
-    std::string program(MAX_PATH, '\0');
-    DWORD length;
-    for (;;) {
-        length = GetModuleFileNameA(NULL, &program[0], (DWORD)program.size());
-        if (length == 0)
-            return;
-        if (length < program.size())
-            break;
-        if (program.size() >= 32768)
-            return; // the path was cut
-        program.resize(program.size() * 2);
-    }
-    program.resize(length);
-    SetClassesDefault(type + "\\shell\\corvplay", "Play using Corv&anePlayer");
-    SetClassesDefault(type + "\\shell\\corvplay\\command", "\"" + program + "\" \"%1\"");
+    const CString program = AfxGetModuleFileName(NULL);
+    if (program.IsEmpty())
+        return;
+    AfxSetClassesDefault(type + "\\shell\\corvplay", "Play using Corv&anePlayer");
+    AfxSetClassesDefault(type + "\\shell\\corvplay\\command", "\"" + program + "\" \"%1\"");
 }
 
 BOOL CMainFrame::PreCreateWindow(CREATESTRUCT& cs)
@@ -176,24 +138,12 @@ BOOL CMainFrame::OnEraseBkgnd(CDC* pDC)
 
 HBRUSH CMainFrame::OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor)
 {
-    HBRUSH hBrush = CFrameWnd::OnCtlColor(pDC, pWnd, nCtlColor);
-    if (HBRUSH hSkin = SkinCtlColor(pDC, pWnd, nCtlColor))
-        hBrush = hSkin;
-    return hBrush;
+    return SkinOrBase(CFrameWnd::OnCtlColor(pDC, pWnd, nCtlColor), pDC, pWnd, nCtlColor);
 }
 
 void CMainFrame::OnContextMenu(CWnd*, CPoint point)
 {
-    CRect rect;
-    GetClientRect(&rect);
-    ClientToScreen(&rect);
-    if (!rect.PtInRect(point))
-        return;
-    HMENU hMenu = ::LoadMenuA(AfxGetResourceHandle(), MAKEINTRESOURCEA(IDR_POPUP_MENU));
-    if (!hMenu)
-        return;
-    ::TrackPopupMenu(::GetSubMenu(hMenu, 0), TPM_RIGHTBUTTON, point.x, point.y, 0, m_hWnd, NULL);
-    ::DestroyMenu(hMenu);
+    TrackClientContextMenu(this, point);
 }
 
 LRESULT CMainFrame::OnPaintCaption(WPARAM wParam, LPARAM lParam)

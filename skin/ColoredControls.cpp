@@ -1,16 +1,6 @@
 #include "ColoredControls.h"
 #include "Skin.h"
 
-namespace {
-// The skin brush after the base handler has done its part on the DC; the base
-// handler's brush when the skin has none.
-HBRUSH SkinOrBase(HBRUSH hbrBase, CDC* pDC, CWnd* pWnd, UINT nCtlColor)
-{
-    HBRUSH hbrSkin = SkinCtlColor(pDC, pWnd, nCtlColor);
-    return hbrSkin ? hbrSkin : hbrBase;
-}
-} // namespace
-
 BEGIN_MESSAGE_MAP(CColoredDialogBar, CDialogBar)
     ON_WM_ERASEBKGND()
     ON_WM_CTLCOLOR()

@@ -1,5 +1,6 @@
 #include "MenuInformation.h"
 
+#include "CaptionPainter.h"
 #include "Skin.h"
 
 CMenuInformation MenuInformationTable[MENU_INFORMATION_RECORDS];
@@ -205,13 +206,11 @@ void CMenuInformation::FillMenuBarBackground(LPDRAWITEMSTRUCT lpDrawItemStruct)
     CWnd* pMainWnd = AfxGetMainWnd();
     if (!pMainWnd || !pMainWnd->m_hWnd)
         return; // no main window (embedded, or before one is made)
-    const BOOL bThick = (pMainWnd->GetStyle() & WS_THICKFRAME) != 0;
-    const int cxFrame = ::GetSystemMetrics(bThick ? SM_CXFRAME : SM_CXDLGFRAME);
-    const int cyFrame = ::GetSystemMetrics(bThick ? SM_CYFRAME : SM_CYDLGFRAME);
+    const CSize frame = CCaptionArea::FrameSize(pMainWnd);
     CRect band;
     pMainWnd->GetClientRect(&band);
-    band.OffsetRect(cxFrame, 0);
-    band.top = cyFrame + ::GetSystemMetrics(SM_CYCAPTION);
+    band.OffsetRect(frame.cx, 0);
+    band.top = frame.cy + ::GetSystemMetrics(SM_CYCAPTION);
     band.bottom = band.top + ::GetSystemMetrics(SM_CYMENU);
     ::FillRect(lpDrawItemStruct->hDC, &band, SkinBrushBackground());
 }

@@ -68,6 +68,12 @@ HBRUSH SkinCtlColor(CDC* pDC, CWnd*, UINT)
     return (HBRUSH)s_brushBackground.m_hObject;
 }
 
+HBRUSH SkinOrBase(HBRUSH hbrBase, CDC* pDC, CWnd* pWnd, UINT nCtlColor)
+{
+    HBRUSH hbrSkin = SkinCtlColor(pDC, pWnd, nCtlColor);
+    return hbrSkin ? hbrSkin : hbrBase;
+}
+
 HBRUSH SkinBrushBackground()
 {
     SkinLoadResources();

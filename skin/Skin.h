@@ -20,6 +20,9 @@ BOOL SkinEraseBackground(CWnd* pWnd, CDC* pDC);
 // For OnCtlColor: transparent background mode on pDC and the background brush
 // (NULL when it is empty), whatever the child and the control type.
 HBRUSH SkinCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor);
+// SkinCtlColor after the base handler has done its part on the DC: the skin
+// brush, or the base handler's brush hbrBase when the skin has none.
+HBRUSH SkinOrBase(HBRUSH hbrBase, CDC* pDC, CWnd* pWnd, UINT nCtlColor);
 
 // Copies the top-left cxSource x cySource of pBitmap into rcDest of pDC,
 // stretched when the sizes differ, through a memory DC compatible with pDC.

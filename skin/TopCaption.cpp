@@ -169,14 +169,16 @@ void CTopCaption::OnNcLButtonDown(CPoint point)
         UpdateButtonStates(client);
 }
 
-void CTopCaption::OnNcRButtonDown(CPoint point)
+void TrackContextMenu(CWnd* pOwner, CPoint point)
 {
     CMenu menu;
     if (!menu.LoadMenu(IDR_CAPTION_CONTEXT))
         return;
     if (CMenu* pPopup = menu.GetSubMenu(0))
-        pPopup->TrackPopupMenu(TPM_RIGHTBUTTON, point.x, point.y, m_pWndHooked);
+        pPopup->TrackPopupMenu(TPM_RIGHTBUTTON, point.x, point.y, pOwner);
 }
+
+void CTopCaption::OnNcRButtonDown(CPoint point) { TrackContextMenu(m_pWndHooked, point); }
 
 void CTopCaption::OnMouseMove(CPoint point)
 {

@@ -26,6 +26,9 @@
 // The player's context menu (its first sub-menu).
 #define IDR_CAPTION_CONTEXT 176
 
+// Shows the player's context menu at the screen point; its commands go to pOwner.
+void TrackContextMenu(CWnd* pOwner, CPoint point);
+
 class CTopCaption : public CCaptionPainter
 {
 public:

@@ -103,18 +103,6 @@ TEST_F(Controls, EditSelectionReplaceAndReadOnly)
     EXPECT_EQ(SendMessageA(edit, EM_GETLIMITTEXT, 0, 0), 7);
 }
 
-TEST_F(Controls, StaticBitmap)
-{
-    CStatic picture;
-    ASSERT_TRUE(picture.Create("", WS_CHILD | WS_VISIBLE | SS_BITMAP, kChildRect, pParent));
-    HBITMAP bitmap = SolidBitmap(8, 8, RGB(200, 0, 0));
-    picture.SetBitmap(bitmap);
-    EXPECT_EQ((HBITMAP)SendMessageA(picture, STM_GETIMAGE, IMAGE_BITMAP, 0), bitmap);
-    EXPECT_EQ(picture.GetBitmap(), bitmap);
-    picture.DestroyWindow();
-    DeleteObject(bitmap);
-}
-
 // Ranges past 16 bits survive (TBM_SETRANGE would cut 70000 to 4464).
 TEST_F(Controls, SliderRangeAndPositionKeep32Bits)
 {

@@ -28,37 +28,37 @@ protected:
         rgn.CreateRectRgn(0, 0, 20, 20);
         other.CreateEllipticRgn(5, 5, 30, 30);
         rgn.CombineRgn(&rgn, &other, RGN_OR);
-        CPen pen(PS_SOLID, 1, RGB(1, 2, 3));
+        CGdiObject pen;
+        pen.Attach(::CreatePen(PS_SOLID, 1, RGB(1, 2, 3)));
 
         CFont* pOldFont = dc.SelectObject(&font);
-        CPen* pOldPen = dc.SelectObject(&pen);
-        CBrush* pOldBrush = dc.SelectObject(&pattern);
+        CGdiObject* pOldPen = dc.SelectObject(&pen);
+        HGDIOBJ hOldBrush = dc.SelectObject(pattern.m_hObject);
         dc.SetBkMode(TRANSPARENT);
         dc.SetTextColor(RGB(255, 255, 255));
-        dc.TextOut(2, 2, CString("text"));
-        dc.DrawText("drawn", -1, &rc, DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS);
+        dc.SetBkColor(RGB(200, 0, 0));
+        dc.DrawText(CString("drawn"), &rc, DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS);
+        dc.GetTextExtent(CString("drawn"));
         dc.PatBlt(0, 0, 8, 8, PATCOPY);
-        dc.FillRect(&rc, &solid);
-        dc.FillSolidRect(1, 1, 5, 5, RGB(200, 0, 0));
-        dc.FillRgn(&rgn, &solid);
-        dc.Draw3dRect(&rc, RGB(255, 255, 255), RGB(0, 0, 0));
-        dc.MoveTo(0, 0);
-        dc.LineTo(10, 10);
+        ::FillRect(dc, &rc, (HBRUSH)solid.m_hObject);
+        ::FillRgn(dc, (HRGN)rgn.m_hObject, (HBRUSH)solid.m_hObject);
+        ::MoveToEx(dc, 0, 0, NULL);
+        ::LineTo(dc, 10, 10);
         CRect button(30, 30, 50, 45);
         dc.DrawFrameControl(&button, DFC_BUTTON, DFCS_BUTTONPUSH);
-        dc.DrawIconEx(0, 0, ::LoadIcon(NULL, IDI_APPLICATION), 16, 16);
+        ::DrawIconEx(dc, 0, 0, ::LoadIcon(NULL, IDI_APPLICATION), 16, 16, 0, NULL, DI_NORMAL);
 
         CDC mem;
         mem.CreateCompatibleDC(&dc);
         CBitmap bmp;
         bmp.CreateCompatibleBitmap(&dc, 40, 30);
         CBitmap* pOldBmp = mem.SelectObject(&bmp);
-        mem.FillSolidRect(0, 0, 40, 30, RGB(0, 128, 0));
+        mem.PatBlt(0, 0, 40, 30, WHITENESS);
         dc.BitBlt(0, 0, 40, 30, &mem, 0, 0, SRCCOPY);
         dc.StretchBlt(0, 0, 80, 60, &mem, 0, 0, 40, 30, SRCCOPY);
         mem.SelectObject(pOldBmp);
 
-        dc.SelectObject(pOldBrush);
+        dc.SelectObject(hOldBrush);
         dc.SelectObject(pOldPen);
         dc.SelectObject(pOldFont);
         m_nPaints++;
@@ -135,16 +135,16 @@ TEST(Gdi, SelectReturnsTheObjectItReplaced)
     ASSERT_NE(pOld, (CBitmap*)NULL);
     EXPECT_EQ(pOld->m_hObject, hStock);
     EXPECT_EQ(::GetCurrentObject(mem.m_hDC, OBJ_BITMAP), bmp.m_hObject);
-    mem.FillSolidRect(0, 0, 4, 4, RGB(10, 20, 30));
-    EXPECT_EQ(mem.GetPixel(2, 2), RGB(10, 20, 30));
-    mem.Draw3dRect(0, 0, 4, 4, RGB(255, 0, 0), RGB(0, 0, 255));
-    EXPECT_EQ(mem.GetPixel(0, 0), RGB(255, 0, 0));
-    EXPECT_EQ(mem.GetPixel(1, 0), RGB(255, 0, 0));
-    EXPECT_EQ(mem.GetPixel(3, 0), RGB(0, 0, 255));
-    EXPECT_EQ(mem.GetPixel(0, 3), RGB(0, 0, 255));
-    EXPECT_EQ(mem.GetPixel(3, 3), RGB(0, 0, 255));
-    EXPECT_EQ(mem.GetPixel(1, 1), RGB(10, 20, 30));
+    // Drawing reaches the selected bitmap.
+    EXPECT_TRUE(mem.PatBlt(0, 0, 4, 4, WHITENESS));
+    EXPECT_EQ(::GetPixel(mem, 2, 2), RGB(255, 255, 255));
     EXPECT_EQ(mem.SelectObject(pOld)->m_hObject, bmp.m_hObject);
+    // A stock object in, then the previous one back by handle.
+    HGDIOBJ hFont = ::GetCurrentObject(mem, OBJ_FONT);
+    CGdiObject* pOldFont = mem.SelectStockObject(ANSI_VAR_FONT);
+    ASSERT_NE(pOldFont, (CGdiObject*)NULL);
+    EXPECT_EQ(pOldFont->m_hObject, hFont);
+    EXPECT_EQ(mem.SelectObject(hFont), ::GetStockObject(ANSI_VAR_FONT));
     EXPECT_EQ(bmp.GetSize(), CSize(4, 4));
 }
 
@@ -171,13 +171,13 @@ TEST(Gdi, MapModeOriginAndExtentMapLogicalToDevice)
     CDC mem;
     ASSERT_TRUE(mem.CreateCompatibleDC(NULL));
     EXPECT_EQ(mem.SetMapMode(MM_ANISOTROPIC), MM_TEXT);
-    mem.SetWindowExt(100, 100);
-    mem.SetViewportExt(50, 200);
-    mem.SetWindowOrg(10, 0);
-    EXPECT_EQ(mem.GetWindowOrg(), CPoint(10, 0));
-    EXPECT_EQ(mem.GetWindowExt(), CSize(100, 100));
+    EXPECT_EQ(mem.SetWindowExt(100, 100), CSize(1, 1));
+    ::SetViewportExtEx(mem, 50, 200, NULL);
+    EXPECT_EQ(mem.SetWindowOrg(10, 0), CPoint(0, 0));
+    EXPECT_EQ(mem.SetWindowOrg(10, 0), CPoint(10, 0));
+    EXPECT_EQ(mem.SetWindowExt(100, 100), CSize(100, 100));
     POINT p = {30, 10};
-    mem.LPtoDP(&p);
+    ::LPtoDP(mem, &p, 1);
     EXPECT_EQ(CPoint(p), CPoint(10, 20));
 }
 

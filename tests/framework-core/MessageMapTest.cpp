@@ -56,20 +56,6 @@ public:
 
 protected:
     afx_msg void OnSize(UINT nType, int cx, int cy) { Log("Size %u %d %d", nType, cx, cy); }
-    afx_msg void OnLButtonDown(UINT nFlags, CPoint pt) { Log("LButtonDown %u %ld %ld", nFlags, pt.x, pt.y); }
-    afx_msg void OnMouseMove(UINT nFlags, CPoint pt) { Log("MouseMove %u %ld %ld", nFlags, pt.x, pt.y); }
-    afx_msg void OnNcLButtonDown(UINT nHit, CPoint pt) { Log("NcLButtonDown %u %ld %ld", nHit, pt.x, pt.y); }
-    afx_msg void OnNcRButtonDown(UINT nHit, CPoint pt) { Log("NcRButtonDown %u %ld %ld", nHit, pt.x, pt.y); }
-    afx_msg LRESULT OnNcHitTest(CPoint pt)
-    {
-        Log("NcHitTest %ld %ld", pt.x, pt.y);
-        return HTCAPTION;
-    }
-    afx_msg BOOL OnNcActivate(BOOL bActive)
-    {
-        Log("NcActivate %d", bActive);
-        return TRUE;
-    }
     afx_msg void OnContextMenu(CWnd* pWnd, CPoint pt)
     {
         Log("ContextMenu %s %ld %ld", pWnd == this ? "self" : "other", pt.x, pt.y);
@@ -93,11 +79,6 @@ protected:
     }
     afx_msg void OnInitMenu(CMenu* pMenu) { Log("InitMenu %s", pMenu && pMenu->m_hMenu ? "menu" : "none"); }
     afx_msg void OnWindowPosChanged(WINDOWPOS* lpwp) { Log("WindowPosChanged %d %d", lpwp->cx, lpwp->cy); }
-    afx_msg void OnSysColorChange() { Log("SysColorChange"); }
-    afx_msg void OnSettingChange(UINT uFlags, LPCSTR lpszSection)
-    {
-        Log("SettingChange %u %s", uFlags, lpszSection ? lpszSection : "null");
-    }
     afx_msg void OnDestroy()
     {
         Log("Destroy");
@@ -124,12 +105,6 @@ protected:
 
 BEGIN_MESSAGE_MAP(CTestWnd, CBaseWnd)
     ON_WM_SIZE()
-    ON_WM_LBUTTONDOWN()
-    ON_WM_MOUSEMOVE()
-    ON_WM_NCLBUTTONDOWN()
-    ON_WM_NCRBUTTONDOWN()
-    ON_WM_NCHITTEST()
-    ON_WM_NCACTIVATE()
     ON_WM_CONTEXTMENU()
     ON_WM_CTLCOLOR()
     ON_WM_ERASEBKGND()
@@ -137,8 +112,6 @@ BEGIN_MESSAGE_MAP(CTestWnd, CBaseWnd)
     ON_WM_MEASUREITEM()
     ON_WM_INITMENU()
     ON_WM_WINDOWPOSCHANGED()
-    ON_WM_SYSCOLORCHANGE()
-    ON_WM_SETTINGCHANGE()
     ON_WM_DESTROY()
     ON_MESSAGE(WM_TEST_MESSAGE, OnTestMessage)
     ON_COMMAND_RANGE(ID_RANGE_FIRST, ID_RANGE_LAST, OnRange)
@@ -212,13 +185,9 @@ TEST_F(MessageMapTest, EachKindOfEntryGetsItsCrackedArguments)
     } cases[] = {
         {WM_TIMER, 10, 0, "Timer 10", -1},
         {WM_SIZE, SIZE_MAXIMIZED, MAKELPARAM(300, 200), "Size 2 300 200", -1},
-        {WM_LBUTTONDOWN, MK_LBUTTON | MK_SHIFT, MAKELPARAM(-5, 9), "LButtonDown 5 -5 9", -1},
-        {WM_MOUSEMOVE, 0, MAKELPARAM(40, -2), "MouseMove 0 40 -2", -1},
-        {WM_NCLBUTTONDOWN, HTCAPTION, MAKELPARAM(500, 30), "NcLButtonDown 2 500 30", -1},
-        {WM_NCRBUTTONDOWN, HTSYSMENU, MAKELPARAM(-100, 7), "NcRButtonDown 3 -100 7", -1},
-        {WM_NCHITTEST, 0, MAKELPARAM(11, 12), "NcHitTest 11 12", HTCAPTION},
-        {WM_NCACTIVATE, TRUE, 0, "NcActivate 1", TRUE},
         {WM_CONTEXTMENU, (WPARAM)wnd.m_hWnd, MAKELPARAM(10, 20), "ContextMenu self 10 20", -1},
+        {WM_CONTEXTMENU, (WPARAM)wnd.m_hWnd, MAKELPARAM(-100, -7), "ContextMenu self -100 -7", -1},
+        {WM_CONTEXTMENU, (WPARAM)::GetDesktopWindow(), MAKELPARAM(500, 30), "ContextMenu other 500 30", -1},
         {WM_CTLCOLORMSGBOX, (WPARAM)hdc, 0x1234, "CtlColor 0 dc ctl", (LRESULT)wnd.m_hbrCtl},
         {WM_CTLCOLOREDIT, (WPARAM)hdc, 0x1234, "CtlColor 1 dc ctl", (LRESULT)wnd.m_hbrCtl},
         {WM_CTLCOLORLISTBOX, (WPARAM)hdc, 0x1234, "CtlColor 2 dc ctl", (LRESULT)wnd.m_hbrCtl},
@@ -231,8 +200,6 @@ TEST_F(MessageMapTest, EachKindOfEntryGetsItsCrackedArguments)
         {WM_MEASUREITEM, 6, (LPARAM)&mis, "MeasureItem 6 18", TRUE},
         {WM_INITMENU, (WPARAM)hMenu, 0, "InitMenu menu", -1},
         {WM_WINDOWPOSCHANGED, 0, (LPARAM)&wp, "WindowPosChanged 321 123", -1},
-        {WM_SYSCOLORCHANGE, 0, 0, "SysColorChange", -1},
-        {WM_SETTINGCHANGE, SPI_SETNONCLIENTMETRICS, (LPARAM) "WindowMetrics", "SettingChange 42 WindowMetrics", -1},
         {WM_TEST_MESSAGE, 3, -9, "TestMessage 3 -9", 4711},
         {WM_COMMAND, ID_RANGE_FIRST, 0, "Range 200", -1},
         {WM_COMMAND, 205, 0, "Range 205", -1},

@@ -127,7 +127,7 @@ TEST_F(ProfileTest, WithoutARegistryKeyNothingIsWrittenAndDefaultsAreRead)
 
 TEST_F(ProfileTest, TheRecentListKeepsOrderShiftsAndDropsTheOldest)
 {
-    CRecentFileList list(ID_FILE_MRU_FILE1, "Recent File List", "File%d", 3);
+    CRecentFileList list("Recent File List", "File%d", 3);
     list.Add("C:\\a.mid");
     list.Add("C:\\b.mid");
     list.Add("C:\\c.mid");

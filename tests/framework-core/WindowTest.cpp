@@ -203,17 +203,17 @@ protected:
         g_log += std::string("SetText ") + (const char*)lParam + "|";
         return Default();
     }
-    afx_msg void OnChar(UINT nChar, UINT, UINT)
+    afx_msg LRESULT OnChar(WPARAM wParam, LPARAM)
     {
-        g_log += "Char " + std::string(1, (char)nChar) + "|";
-        Default();
+        g_log += "Char " + std::string(1, (char)wParam) + "|";
+        return Default();
     }
     DECLARE_MESSAGE_MAP()
 };
 
 BEGIN_MESSAGE_MAP(CLoggingEdit, CWnd)
     ON_MESSAGE(WM_SETTEXT, OnSetText)
-    ON_WM_CHAR()
+    ON_MESSAGE(WM_CHAR, OnChar)
 END_MESSAGE_MAP()
 
 class CTemplateDlg : public CWnd
@@ -224,7 +224,7 @@ protected:
 };
 
 BEGIN_MESSAGE_MAP(CTemplateDlg, CWnd)
-    ON_BN_CLICKED(1002, OnPush)
+    ON_COMMAND(1002, OnPush)
 END_MESSAGE_MAP()
 
 TEST(Subclass, AControlOfADialogTemplateSendsToOurMapAndDefaultReachesItsOwnProcedure)
@@ -319,10 +319,10 @@ protected:
         delete this;
     }
     afx_msg void OnCloseCommand() { DestroyWindow(); }
-    afx_msg void OnNcDestroy()
+    afx_msg LRESULT OnNcDestroy(WPARAM, LPARAM)
     {
         m_bDestroyed = true;
-        CWnd::OnNcDestroy();
+        return Default();
     }
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
     {
@@ -336,7 +336,7 @@ int CSelfDeletingWnd::s_alive;
 
 BEGIN_MESSAGE_MAP(CSelfDeletingWnd, CWnd)
     ON_COMMAND(500, OnCloseCommand)
-    ON_WM_NCDESTROY()
+    ON_MESSAGE(WM_NCDESTROY, OnNcDestroy)
 END_MESSAGE_MAP()
 
 TEST(Destruction, AWindowThatDestroysItselfInACommandHandlerIsNotTouchedAfterwards)

@@ -791,7 +791,7 @@ protected:
 };
 IMPLEMENT_DYNCREATE(CTestForm, CFormView)
 BEGIN_MESSAGE_MAP(CTestForm, CFormView)
-    ON_BN_CLICKED(IDC_FORM_BUTTON, OnClicked)
+    ON_COMMAND(IDC_FORM_BUTTON, OnClicked)
 END_MESSAGE_MAP()
 
 struct FormFrame : DocView

@@ -197,19 +197,25 @@ TEST_F(PlayerApp, FileInTheRootOfADriveGivesTheDriveAsFolder)
 
 TEST_F(PlayerApp, ShortNameGoesToTheRecentListInLongForm)
 {
-    std::string folder = Folder("Long Folder Name");
-    std::string song = folder + "\\A Long Song Name.midi";
-    MakeFile(song);
-    m_files.push_back(song);
-    char shortPath[MAX_PATH] = "";
-    ASSERT_NE(GetShortPathNameA(song.c_str(), shortPath, MAX_PATH), 0u);
-    std::string shortSong = shortPath;
-    if (shortSong == song)
-        GTEST_SKIP() << "no 8.3 names here";
-    std::string shortFolder = shortSong.substr(0, shortSong.rfind('\\'));
-    ASSERT_TRUE(m_doc.OnOpenDocument(shortSong.c_str()));
-    EXPECT_EQ(std::string((LPCSTR)theApp.m_recentFiles[0]), shortFolder + "\\A Long Song Name.midi");
-    EXPECT_EQ(DefaultDirectory(), shortFolder);
+    // The long-path prefix's question mark is no wildcard: the name is looked up
+    // all the same.
+    for (const std::string prefix : {"", "\\\\?\\"}) {
+        SCOPED_TRACE(prefix);
+        std::string folder = Folder("Long Folder Name" + std::to_string(prefix.size()));
+        std::string song = folder + "\\A Long Song Name.midi";
+        MakeFile(song);
+        m_files.push_back(song);
+        char shortPath[MAX_PATH] = "";
+        ASSERT_NE(GetShortPathNameA(song.c_str(), shortPath, MAX_PATH), 0u);
+        std::string shortSong = shortPath;
+        if (shortSong == song)
+            GTEST_SKIP() << "no 8.3 names here";
+        shortSong = prefix + shortSong;
+        std::string shortFolder = shortSong.substr(0, shortSong.rfind('\\'));
+        ASSERT_TRUE(m_doc.OnOpenDocument(shortSong.c_str()));
+        EXPECT_EQ(std::string((LPCSTR)theApp.m_recentFiles[0]), shortFolder + "\\A Long Song Name.midi");
+        EXPECT_EQ(DefaultDirectory(), shortFolder);
+    }
 }
 
 TEST_F(PlayerApp, PathWithoutFolderGetsNoBackslash)

@@ -59,7 +59,7 @@ TEST(NoPictures, BrushesAreEmptyAndTheListFallsBackToItsOwnBrush)
     ASSERT_TRUE(dc.CreateCompatibleDC(NULL));
     dc.SetBkMode(OPAQUE);
     EXPECT_EQ(SkinCtlColor(&dc, NULL, CTLCOLOR_EDIT), (HBRUSH)NULL);
-    EXPECT_EQ(dc.GetBkMode(), TRANSPARENT);
+    EXPECT_EQ(::GetBkMode(dc), TRANSPARENT);
 
     auto parent = CreateParent();
     ASSERT_TRUE(parent);
@@ -106,7 +106,7 @@ TEST(NoPictures, BarsFallBackToTheBarBrush)
             dc.SetBkMode(OPAQUE);
             HBRUSH hbr = (HBRUSH)::SendMessageA(bar->m_hWnd, CtlColorMessage(type), (WPARAM)dc.m_hDC, (LPARAM)bar->m_hWnd);
             EXPECT_EQ(hbr, ::GetSysColorBrush(COLOR_BTNFACE));
-            EXPECT_EQ(dc.GetBkMode(), TRANSPARENT);
+            EXPECT_EQ(::GetBkMode(dc), TRANSPARENT);
         }
     }
 }

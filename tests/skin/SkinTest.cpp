@@ -306,8 +306,8 @@ TEST_P(SkinCtlColorTypes, SetsTransparentModeAndReturnsTheBackgroundBrush)
     dc.SetTextColor(RGB(9, 8, 7));
     EXPECT_EQ(SkinCtlColor(&dc, NULL, GetParam()), SkinBrushBackground());
     EXPECT_NE(SkinBrushBackground(), (HBRUSH)NULL);
-    EXPECT_EQ(dc.GetBkMode(), TRANSPARENT);
-    EXPECT_EQ(dc.GetTextColor(), RGB(9, 8, 7));
+    EXPECT_EQ(::GetBkMode(dc), TRANSPARENT);
+    EXPECT_EQ(::GetTextColor(dc), RGB(9, 8, 7));
 }
 
 TEST_P(SkinCtlColorTypes, ListSetsWhiteAndBlackAndReturnsTheSkinBrush)
@@ -334,8 +334,8 @@ TEST_P(SkinCtlColorTypes, ListSetsWhiteAndBlackAndReturnsTheSkinBrush)
     HBRUSH hbr = (HBRUSH)::SendMessageA(list.m_hWnd, message, (WPARAM)dc.m_hDC, (LPARAM)child);
     EXPECT_EQ(hbr, SkinBrushBackground());
     EXPECT_NE(hbr, (HBRUSH)NULL);
-    EXPECT_EQ(dc.GetBkMode(), TRANSPARENT);
-    EXPECT_EQ(dc.GetTextColor(), expected.GetTextColor()); // the base handler's text colour stays
+    EXPECT_EQ(::GetBkMode(dc), TRANSPARENT);
+    EXPECT_EQ(::GetTextColor(dc), ::GetTextColor(expected)); // the base handler's text colour stays
     EXPECT_EQ(list.GetBkColor(), RGB(255, 255, 255));
     EXPECT_EQ(list.GetTextColor(), RGB(0, 0, 0));
     ::DestroyWindow(child);
@@ -364,9 +364,9 @@ TEST_P(BarCtlColor, KeepsTheBarColoursAndReturnsTheSkinBrush)
         dc.SetBkColor(RGB(7, 8, 9));
         HBRUSH hbr = (HBRUSH)::SendMessageA(bar->m_hWnd, CtlColorMessage(type), (WPARAM)dc.m_hDC, (LPARAM)child);
         EXPECT_EQ(hbr, SkinBrushBackground());
-        EXPECT_EQ(dc.GetBkMode(), TRANSPARENT);
-        EXPECT_EQ(dc.GetTextColor(), ::GetSysColor(COLOR_BTNTEXT));
-        EXPECT_EQ(dc.GetBkColor(), ::GetSysColor(COLOR_BTNFACE));
+        EXPECT_EQ(::GetBkMode(dc), TRANSPARENT);
+        EXPECT_EQ(::GetTextColor(dc), ::GetSysColor(COLOR_BTNTEXT));
+        EXPECT_EQ(::GetBkColor(dc), ::GetSysColor(COLOR_BTNFACE));
     }
     ::DestroyWindow(child);
 }

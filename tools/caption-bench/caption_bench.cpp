@@ -40,7 +40,7 @@ public:
                 CRect text(left + 2, 0, q->m_nWidth - right - 4, q->m_nHeight);
                 q->m_pDC->SetBkMode(TRANSPARENT);
                 q->m_pDC->SetTextColor(RGB(255, 255, 255));
-                q->m_pDC->DrawText("Caption bench", -1, &text, DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS);
+                q->m_pDC->DrawText(CString("Caption bench"), &text, DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS);
             }
             return 0;
         }
