@@ -130,6 +130,17 @@ struct TimedFrame : TestContainer::Frame
     Marks& m;
 };
 
+// How many messages other threads sent into this thread's windows while an
+// activation was timed (a synchronous round trip each), or -1 when not counting.
+int g_sentMessages = -1;
+
+LRESULT CALLBACK CallWndProc(int code, WPARAM wParam, LPARAM lParam)
+{
+    if (code == HC_ACTION && g_sentMessages >= 0 && (InSendMessageEx(NULL) & ISMEX_SEND))
+        ++g_sentMessages;
+    return CallNextHookEx(NULL, code, wParam, lParam);
+}
+
 class TimedContainer : public TestContainer
 {
 public:
@@ -182,20 +193,20 @@ struct Step
     const char* end;
 };
 const Step kSteps[] = {
-    {"DoVerb to the site's first question", "CanInPlaceActivate"},
+    {"DoVerb reaches the server", "CanInPlaceActivate"},
     {"in-place activation begins", "OnInPlaceActivate"},
     {"window context", "GetWindowContext"},
-    {"in-place frame, view moved in", "OnUIActivate"},
+    {"in-place window made", "OnUIActivate"},
     {"bars and device list", "GetBorder"},
     {"border space", "SetBorderSpace"},
     {"menu merge", "SetMenu"},
-    {"active object, focus, return", "return"},
+    {"active object, view, focus", "return"},
 };
 const size_t kStepCount = sizeof kSteps / sizeof kSteps[0];
 
 struct Times
 {
-    std::vector<double> create, activate, paint, calls;
+    std::vector<double> create, activate, paint, calls, sent;
     std::vector<std::vector<double>> steps = std::vector<std::vector<double>>(kStepCount);
 };
 
@@ -227,12 +238,15 @@ bool Once(REFCLSID clsid, const char* exe, Times& t)
         container.marks.t0 = t2;
         container.marks.first.clear();
         container.marks.calls = 0;
+        g_sentMessages = 0;
         ok = SUCCEEDED(object->DoVerb(OLEIVERB_SHOW, NULL, &container, 0, container.site(), &rc));
         while (ok && !container.uiActive && Now() - t2 < 20000)
             Pump();
         double t3 = Now();
         container.marks.first.emplace("return", t3 - t2);
         const int calls = container.marks.calls;
+        const int sent = g_sentMessages;
+        g_sentMessages = -1;
         ok = ok && container.uiActive;
         while (ok && PaintPending(container.frame()) && Now() - t3 < 5000) {
             Pump();
@@ -246,6 +260,7 @@ bool Once(REFCLSID clsid, const char* exe, Times& t)
         t.activate.push_back(t3 - t2);
         t.paint.push_back(t4 - t3);
         t.calls.push_back(calls);
+        t.sent.push_back((double)sent);
         double last = 0;
         for (size_t i = 0; i < kStepCount; ++i) {
             auto it = container.marks.first.find(kSteps[i].end);
@@ -301,6 +316,7 @@ int main(int argc, char** argv)
     RegSetValueExA(key, NULL, 0, REG_SZ, (const BYTE*)server.c_str(), (DWORD)server.size() + 1);
     RegCloseKey(key);
 
+    SetWindowsHookExA(WH_CALLWNDPROC, CallWndProc, NULL, GetCurrentThreadId());
     Times ours, theirs;
     bool ok = true;
     for (int i = 0; i < runs && ok; ++i)
@@ -322,6 +338,7 @@ int main(int argc, char** argv)
         Row((std::string(kSteps[i].name) + " (" + kSteps[i].end + ")").c_str(), ours.steps[i], theirs.steps[i]);
     Row("total", ours.activate, theirs.activate);
     Row("calls into the container", ours.calls, theirs.calls);
+    Row("messages sent into the container's windows", ours.sent, theirs.sent);
     Row("then the first paint of its windows", ours.paint, theirs.paint);
     OleUninitialize();
     return 0;
