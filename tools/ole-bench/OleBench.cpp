@@ -198,7 +198,7 @@ const Step kSteps[] = {
     {"window context", "GetWindowContext"},
     {"in-place window made", "OnUIActivate"},
     {"bars and device list", "GetBorder"},
-    {"border space", "SetBorderSpace"},
+    {"bars placed, border space", "SetBorderSpace"},
     {"menu merge", "SetMenu"},
     {"active object, view, focus", "return"},
 };
