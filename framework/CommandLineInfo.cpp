@@ -89,12 +89,14 @@ BOOL CWinApp::ProcessShellCommand(CCommandLineInfo& rCmdInfo)
         }
         return FALSE;
     case CCommandLineInfo::AppRegister:
-        RegisterShellFileTypes(TRUE);
+        if (!RegisterShellFileTypes(TRUE))
+            m_bRegistrationFailed = TRUE;
         return FALSE;
     case CCommandLineInfo::AppUnregister:
-        UnregisterShellFileTypes();
-        if (m_pfnUnregisterServers)
-            m_pfnUnregisterServers();
+        if (!UnregisterShellFileTypes())
+            m_bRegistrationFailed = TRUE;
+        if (m_pfnUnregisterServers && !m_pfnUnregisterServers())
+            m_bRegistrationFailed = TRUE;
         return FALSE;
     case CCommandLineInfo::FileNothing:
         break;

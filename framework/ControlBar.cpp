@@ -1,5 +1,6 @@
 #include "ControlBar.h"
 #include "Dc.h"
+#include "FrameWnd.h"
 #include "Gdi.h"
 
 IMPLEMENT_DYNAMIC(CControlBar, CWnd)
@@ -11,13 +12,26 @@ BEGIN_MESSAGE_MAP(CControlBar, CWnd)
     ON_MESSAGE(WM_IDLEUPDATECMDUI, OnIdleUpdateCmdUI)
 END_MESSAGE_MAP()
 
+CControlBar::~CControlBar()
+{
+    if (m_pOwnerFrame)
+        m_pOwnerFrame->RemoveControlBar(this);
+}
+
 void CControlBar::InitBar(CWnd* pParentWnd, DWORD dwStyle)
 {
-    static UINT s_nNextOrder;
-    m_nLayoutOrder = ++s_nNextOrder;
     m_dwStyle = dwStyle & CBRS_ALL;
-    if (!m_hWndOwner) // an owner set before creation stays
+    if (!m_hWndOwner)
         SetOwner(pParentWnd);
+    CFrameWnd* pFrame = dynamic_cast<CFrameWnd*>(FromHandlePermanent(m_hWndOwner));
+    if (!pFrame)
+        pFrame = AfxGetParentFrame(m_hWndOwner);
+    if (pFrame == m_pOwnerFrame)
+        return;
+    if (m_pOwnerFrame)
+        m_pOwnerFrame->RemoveControlBar(this);
+    if (pFrame)
+        pFrame->AddControlBar(this);
 }
 
 CSize CControlBar::CalcFixedLayout(BOOL, BOOL)
@@ -126,7 +140,10 @@ BOOL CReBar::Create(CWnd* pParentWnd, DWORD dwCtrlStyle, DWORD dwStyle, UINT nID
     ::InitCommonControlsEx(&icc);
     InitBar(pParentWnd, dwStyle);
     DWORD dwWndStyle = (dwStyle & ~CBRS_ALL) | dwCtrlStyle | CCS_NODIVIDER | CCS_NOPARENTALIGN | CCS_NORESIZE;
-    return CWnd::CreateEx(0, REBARCLASSNAMEA, NULL, dwWndStyle, CRect(0, 0, 0, 0), pParentWnd, nID);
+    if (!CWnd::CreateEx(0, REBARCLASSNAMEA, NULL, dwWndStyle, CRect(0, 0, 0, 0), pParentWnd, nID))
+        return FALSE;
+    SendMessage(RB_SETPARENT, (WPARAM)m_hWndOwner); // notifications to the owner, as a toolbar's
+    return TRUE;
 }
 
 BOOL CReBar::AddBar(CWnd* pBar, LPCSTR pszText, CBitmap* pbmp, DWORD dwStyle)

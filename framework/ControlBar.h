@@ -6,6 +6,7 @@
 #include "Wnd.h"
 
 class CBitmap;
+class CFrameWnd;
 
 // Bar styles (the bar's own style word; in the style passed to a bar's Create
 // they ride in the low word, which the bar strips before making its window).
@@ -31,6 +32,8 @@ class CControlBar : public CWnd
 {
     DECLARE_DYNAMIC(CControlBar)
 public:
+    ~CControlBar() override; // leaves its frame's bars
+
     DWORD GetBarStyle() const { return m_dwStyle; }
     virtual void SetBarStyle(DWORD dwStyle) { m_dwStyle = dwStyle & CBRS_ALL; }
     BOOL IsVisible() const { return (GetStyle() & WS_VISIBLE) != 0; }
@@ -41,10 +44,13 @@ public:
     // Updates the bar's items through the commands' update handlers of pTarget.
     virtual void OnUpdateCmdUI(CCmdTarget* pTarget, BOOL bDisableIfNoHndler) = 0;
 
-    UINT m_nLayoutOrder = 0; // order of making: bars on one edge are stacked in it
+    // The frame that owns the bar (its owner, or the owner's frame), which knows
+    // it among its bars from its making on; NULL when none or gone.
+    CFrameWnd* m_pOwnerFrame = NULL;
 
 protected:
-    // The common start of every bar's creation: style bits kept, owner set.
+    // The common start of every bar's creation: style bits kept, owner set (an
+    // owner set before stays), the bar made known to its owner's frame.
     void InitBar(CWnd* pParentWnd, DWORD dwStyle);
     afx_msg HBRUSH OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor);
     afx_msg LRESULT OnIdleUpdateCmdUI(WPARAM wParam, LPARAM lParam);

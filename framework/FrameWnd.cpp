@@ -4,6 +4,7 @@
 #include "FrameworkIds.h"
 #include "Menu.h"
 #include "StatusBar.h"
+#include "ThreadState.h"
 #include "WinApp.h"
 #include <algorithm>
 #include <mutex>
@@ -114,8 +115,19 @@ BOOL CFrameWnd::PreCreateWindow(CREATESTRUCT& cs)
     return CWnd::PreCreateWindow(cs);
 }
 
+CFrameWnd::~CFrameWnd()
+{
+    for (CControlBar* pBar : m_listControlBars)
+        pBar->m_pOwnerFrame = NULL;
+    std::vector<CWnd*>& frames = AfxGetThreadState().frames;
+    frames.erase(std::remove(frames.begin(), frames.end(), this), frames.end());
+}
+
 int CFrameWnd::OnCreate(LPCREATESTRUCT lpCreateStruct)
 {
+    std::vector<CWnd*>& frames = AfxGetThreadState().frames;
+    if (std::find(frames.begin(), frames.end(), this) == frames.end())
+        frames.push_back(this);
     if (CWnd::OnCreate(lpCreateStruct) == -1)
         return -1;
     return OnCreateClient(lpCreateStruct, (CCreateContext*)lpCreateStruct->lpCreateParams) ? 0 : -1;
@@ -222,6 +234,21 @@ void CFrameWnd::OnUpdateFrameTitle(BOOL bAddToTitle)
 // ---------------------------------------------------------------------------
 // Control bars
 
+void CFrameWnd::AddControlBar(CControlBar* pBar)
+{
+    if (std::find(m_listControlBars.begin(), m_listControlBars.end(), pBar) == m_listControlBars.end())
+        m_listControlBars.push_back(pBar);
+    pBar->m_pOwnerFrame = this;
+}
+
+void CFrameWnd::RemoveControlBar(CControlBar* pBar)
+{
+    m_listControlBars.erase(std::remove(m_listControlBars.begin(), m_listControlBars.end(), pBar),
+                            m_listControlBars.end());
+    if (pBar->m_pOwnerFrame == this)
+        pBar->m_pOwnerFrame = NULL;
+}
+
 void CFrameWnd::RecalcLayout(BOOL)
 {
     if (m_bInRecalcLayout || !m_hWnd)
@@ -229,12 +256,10 @@ void CFrameWnd::RecalcLayout(BOOL)
     m_bInRecalcLayout = TRUE;
     m_bDelayedLayout = FALSE;
     std::vector<CControlBar*> bars;
-    for (HWND hChild = ::GetWindow(m_hWnd, GW_CHILD); hChild; hChild = ::GetWindow(hChild, GW_HWNDNEXT))
-        if (CControlBar* pBar = dynamic_cast<CControlBar*>(FromHandlePermanent(hChild)))
-            if (pBar->IsVisible() && (pBar->GetBarStyle() & CBRS_ALIGN_ANY))
-                bars.push_back(pBar);
-    std::sort(bars.begin(), bars.end(),
-              [](CControlBar* a, CControlBar* b) { return a->m_nLayoutOrder < b->m_nLayoutOrder; });
+    for (CControlBar* pBar : m_listControlBars)
+        if (pBar->m_hWnd && ::GetParent(pBar->m_hWnd) == m_hWnd && pBar->IsVisible() &&
+            (pBar->GetBarStyle() & CBRS_ALIGN_ANY))
+            bars.push_back(pBar);
 
     const UINT nFlags = SWP_NOZORDER | SWP_NOACTIVATE;
     CRect rc;
@@ -271,27 +296,12 @@ void CFrameWnd::RecalcLayout(BOOL)
     m_bInRecalcLayout = FALSE;
 }
 
-namespace {
-struct BarSearch
-{
-    UINT nID;
-    CControlBar* pFound;
-};
-BOOL CALLBACK FindBarProc(HWND hWnd, LPARAM lParam)
-{
-    BarSearch* p = (BarSearch*)lParam;
-    if ((UINT)::GetDlgCtrlID(hWnd) != p->nID)
-        return TRUE;
-    p->pFound = dynamic_cast<CControlBar*>(CWnd::FromHandlePermanent(hWnd));
-    return p->pFound == NULL;
-}
-} // namespace
-
 CControlBar* CFrameWnd::GetControlBar(UINT nID)
 {
-    BarSearch search = {nID, NULL};
-    ::EnumChildWindows(m_hWnd, FindBarProc, (LPARAM)&search);
-    return search.pFound;
+    for (CControlBar* pBar : m_listControlBars)
+        if (pBar->m_hWnd && (UINT)::GetDlgCtrlID(pBar->m_hWnd) == nID)
+            return pBar;
+    return NULL;
 }
 
 void CFrameWnd::ShowControlBar(CControlBar* pBar, BOOL bShow, BOOL bDelay)
@@ -356,10 +366,17 @@ void CFrameWnd::OnUpdateKeyIndicator(CCmdUI* pCmdUI)
     pCmdUI->Enable(::GetKeyState(nVK) & 1);
 }
 
-LRESULT CFrameWnd::OnIdleUpdateCmdUI(WPARAM, LPARAM)
+LRESULT CFrameWnd::OnIdleUpdateCmdUI(WPARAM wParam, LPARAM)
 {
     if (m_bDelayedLayout)
         RecalcLayout();
+    // A bar's update may make or destroy bars: a copy is walked, each bar asked
+    // only while it is still ours.
+    const std::vector<CControlBar*> bars = m_listControlBars;
+    for (CControlBar* pBar : bars)
+        if (std::find(m_listControlBars.begin(), m_listControlBars.end(), pBar) != m_listControlBars.end() &&
+            pBar->m_hWnd)
+            pBar->SendMessage(WM_IDLEUPDATECMDUI, wParam);
     return 0;
 }
 

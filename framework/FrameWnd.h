@@ -4,6 +4,7 @@
 #pragma once
 #include "FrameworkIds.h"
 #include "View.h"
+#include <vector>
 
 class CControlBar;
 class CDocument;
@@ -19,6 +20,8 @@ class CFrameWnd : public CWnd
 {
     DECLARE_DYNCREATE(CFrameWnd)
 public:
+    ~CFrameWnd() override; // its bars forget it
+
     // Loads menu, accelerators, icon and title (the first field of the string) of
     // resource nIDResource and creates the frame with them; with pContext the frame
     // makes its view.
@@ -42,10 +45,15 @@ public:
     void InitialUpdateFrame(CDocument* pDoc, BOOL bMakeVisible);
     virtual void ActivateFrame(int nCmdShow = -1);
 
-    // Control bars: top and bottom bars along the edges in their order of making,
-    // the view in the rest.
+    // Control bars: the frame's own bars along its edges in their order of
+    // making, the view in the rest.
     virtual void RecalcLayout(BOOL bNotify = TRUE);
-    // The bar with the id among the frame's windows (bars inside a rebar too), or NULL.
+    // The bars this frame owns, in their order of making, wherever their windows
+    // are (an in-place frame's live in the container's frame window, a rebar's
+    // bars in the rebar). A bar joins when it is made and leaves when it goes.
+    void AddControlBar(CControlBar* pBar);
+    void RemoveControlBar(CControlBar* pBar);
+    // The frame's bar with the id, or NULL.
     CControlBar* GetControlBar(UINT nID);
     void ShowControlBar(CControlBar* pBar, BOOL bShow, BOOL bDelay);
     // The message pane of the status bar.
@@ -84,6 +92,7 @@ protected:
 
     CString m_strTitle;
     CView* m_pViewActive = NULL;
+    std::vector<CControlBar*> m_listControlBars;
     BOOL m_bDelayedLayout = FALSE;
     BOOL m_bInRecalcLayout = FALSE;
 

@@ -69,13 +69,14 @@ void COleIPFrameWnd::RepositionFrame(LPCRECT lpPosRect, LPCRECT)
     if (::GetDlgItem(m_hWnd, AFX_IDW_RESIZE_BAR))
         rc.InflateRect(AFX_RESIZE_BORDER, AFX_RESIZE_BORDER);
     SetWindowPos(NULL, rc.left, rc.top, rc.Width(), rc.Height(), SWP_NOZORDER | SWP_NOACTIVATE);
-    RecalcLayout();
+    RecalcLayout(FALSE);
 }
 
-void COleIPFrameWnd::RecalcLayout(BOOL)
+void COleIPFrameWnd::RecalcLayout(BOOL bNotify)
 {
-    if (!m_hWnd)
+    if (!m_hWnd || m_bInRecalcLayout)
         return;
+    m_bInRecalcLayout = TRUE;
     CRect rc;
     GetClientRect(&rc);
     if (HWND hResize = ::GetDlgItem(m_hWnd, AFX_IDW_RESIZE_BAR)) {
@@ -85,6 +86,10 @@ void COleIPFrameWnd::RecalcLayout(BOOL)
     if (HWND hView = ::GetDlgItem(m_hWnd, AFX_IDW_PANE_FIRST))
         ::SetWindowPos(hView, HWND_TOP, rc.left, rc.top, std::max(0, rc.Width()), std::max(0, rc.Height()),
                        SWP_NOACTIVATE);
+    // A bar shown or hidden, or the container's border changed.
+    if (bNotify && m_bUIActive && m_bControlBarsCreated)
+        LayoutContainerBars(TRUE);
+    m_bInRecalcLayout = FALSE;
 }
 
 BOOL COleIPFrameWnd::ActivateUI()
@@ -104,10 +109,22 @@ BOOL COleIPFrameWnd::ActivateUI()
         m_wndContainerDoc.Attach(hWndDoc);
         pDocWnd = &m_wndContainerDoc;
     }
-    if (!hWndFrame || !OnCreateControlBars(&m_wndContainerFrame, pDocWnd)) {
+    if (!hWndFrame) {
         DeactivateUI();
         return FALSE;
     }
+    // The bars are made once; a later activation shows again those it hid.
+    if (!m_bControlBarsCreated) {
+        if (!OnCreateControlBars(&m_wndContainerFrame, pDocWnd)) {
+            DeactivateUI();
+            return FALSE;
+        }
+        m_bControlBarsCreated = TRUE;
+    }
+    for (CControlBar* pBar : GetContainerBars())
+        if (std::find(m_barsHidden.begin(), m_barsHidden.end(), pBar) != m_barsHidden.end())
+            pBar->ShowWindow(SW_SHOWNA);
+    m_barsHidden.clear();
     LayoutContainerBars(TRUE);
     BuildSharedMenu();
     IOleInPlaceActiveObject* pActive = m_pDoc->GetInPlaceActiveObject();
@@ -128,15 +145,27 @@ void COleIPFrameWnd::DeactivateUI()
     if (m_pDocWindow)
         m_pDocWindow->SetActiveObject(NULL, NULL);
     DestroySharedMenu();
-    // Our bars leave the container's frame with this frame; hidden until then.
-    if (m_wndContainerFrame.m_hWnd)
-        for (HWND h = ::GetWindow(m_wndContainerFrame.m_hWnd, GW_CHILD); h; h = ::GetWindow(h, GW_HWNDNEXT))
-            if (dynamic_cast<CControlBar*>(CWnd::FromHandlePermanent(h)))
-                ::ShowWindow(h, SW_HIDE);
+    // Our bars leave the container's frame with this frame; hidden until then or
+    // until the next activation.
+    for (CControlBar* pBar : GetContainerBars())
+        if (pBar->IsVisible()) {
+            pBar->ShowWindow(SW_HIDE);
+            m_barsHidden.push_back(pBar);
+        }
     m_pFrame->SetBorderSpace(NULL);
     m_wndContainerFrame.Detach();
     m_wndContainerDoc.Detach();
     m_pSite->OnUIDeactivate(FALSE);
+}
+
+std::vector<CControlBar*> COleIPFrameWnd::GetContainerBars() const
+{
+    std::vector<CControlBar*> bars;
+    HWND hWndFrame = m_wndContainerFrame.m_hWnd;
+    for (CControlBar* pBar : m_listControlBars)
+        if (hWndFrame && pBar->m_hWnd && ::GetParent(pBar->m_hWnd) == hWndFrame)
+            bars.push_back(pBar);
+    return bars;
 }
 
 int COleIPFrameWnd::LayoutContainerBars(BOOL bRequest)
@@ -145,12 +174,12 @@ int COleIPFrameWnd::LayoutContainerBars(BOOL bRequest)
     if (!hWndFrame)
         return 0;
     std::vector<CControlBar*> bars;
-    for (HWND h = ::GetWindow(hWndFrame, GW_CHILD); h; h = ::GetWindow(h, GW_HWNDNEXT))
-        if (CControlBar* pBar = dynamic_cast<CControlBar*>(CWnd::FromHandlePermanent(h)))
-            if (pBar->IsVisible())
-                bars.push_back(pBar);
-    std::sort(bars.begin(), bars.end(),
-              [](CControlBar* a, CControlBar* b) { return a->m_nLayoutOrder < b->m_nLayoutOrder; });
+    for (CControlBar* pBar : GetContainerBars())
+        if (pBar->IsVisible())
+            bars.push_back(pBar);
+    // A rebar that changes height on the way tells us: no second layout then.
+    const BOOL bWasInLayout = m_bInRecalcLayout;
+    m_bInRecalcLayout = TRUE;
     RECT rcBorder = {};
     if (FAILED(m_pFrame->GetBorder(&rcBorder)))
         ::GetClientRect(hWndFrame, &rcBorder);
@@ -170,6 +199,7 @@ int COleIPFrameWnd::LayoutContainerBars(BOOL bRequest)
         if (m_pFrame->RequestBorderSpace(&widths) == S_OK)
             m_pFrame->SetBorderSpace(&widths);
     }
+    m_bInRecalcLayout = bWasInLayout;
     return cy;
 }
 
@@ -358,20 +388,28 @@ COleDropTarget::~COleDropTarget()
 
 IDropTarget* COleDropTarget::GetInterface() { return m_pTarget; }
 
+static void RevokeDropTarget(COleDropTarget* pDropTarget) { pDropTarget->Revoke(); }
+
 BOOL COleDropTarget::Register(CWnd* pWnd)
 {
-    if (!pWnd || !pWnd->m_hWnd || m_hWnd)
+    if (!pWnd || !pWnd->m_hWnd || m_hWnd || pWnd->m_pDropTarget)
         return FALSE;
     if (FAILED(::RegisterDragDrop(pWnd->m_hWnd, m_pTarget)))
         return FALSE;
     m_hWnd = pWnd->m_hWnd;
+    pWnd->m_pDropTarget = this;
+    g_pfnAfxRevokeDropTarget = RevokeDropTarget;
     return TRUE;
 }
 
 void COleDropTarget::Revoke()
 {
-    if (m_hWnd)
-        ::RevokeDragDrop(m_hWnd);
+    if (!m_hWnd)
+        return;
+    ::RevokeDragDrop(m_hWnd);
+    CWnd* pWnd = CWnd::FromHandlePermanent(m_hWnd);
+    if (pWnd && pWnd->m_pDropTarget == this)
+        pWnd->m_pDropTarget = NULL;
     m_hWnd = NULL;
 }
 

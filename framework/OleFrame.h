@@ -6,6 +6,7 @@
 #pragma once
 #include <ole2.h>
 #include "FrameWnd.h"
+#include <vector>
 
 class COleServerDoc;
 
@@ -18,10 +19,11 @@ class COleIPFrameWnd : public CFrameWnd
 public:
     ~COleIPFrameWnd() override;
 
-    // The bars of the in-place state, made when the document is UI-activated, as
-    // children of pWndFrame (the container's frame window) owned by this frame;
-    // pWndDoc is the container's document window or NULL. FALSE stops the
-    // activation.
+    // The bars of the in-place state, made at the first UI activation of this
+    // frame as children of pWndFrame (the container's frame window) owned by this
+    // frame; pWndDoc is the container's document window or NULL. FALSE stops the
+    // activation. They are hidden when the UI activation ends, shown again at the
+    // next, and go with the frame.
     virtual BOOL OnCreateControlBars(CFrameWnd* pWndFrame, CFrameWnd* pWndDoc);
 
     // Made by the document: its container's windows and interfaces.
@@ -30,6 +32,8 @@ public:
     void DeactivateUI();
     // The view at lpPosRect (in the site window), the frame clipped to lpClipRect.
     void RepositionFrame(LPCRECT lpPosRect, LPCRECT lpClipRect);
+    // The view and the handles; with bNotify, while UI-active, also our bars in
+    // the container's frame and the border space they take there.
     void RecalcLayout(BOOL bNotify = TRUE) override;
     // The shared menu as the container's frame shows it, NULL when none.
     HMENU GetSharedMenu() const { return m_hSharedMenu; }
@@ -44,6 +48,8 @@ protected:
     // Our bars in the container's frame, placed at its top in the room the frame
     // gives; the height they take.
     int LayoutContainerBars(BOOL bRequest);
+    // Our bars that are children of the container's frame (not those in a rebar).
+    std::vector<CControlBar*> GetContainerBars() const;
 
     COleServerDoc* m_pDoc = NULL;
     IOleInPlaceSite* m_pSite = NULL;
@@ -57,6 +63,8 @@ protected:
     HOLEMENU m_hOleMenu = NULL;
     OLEMENUGROUPWIDTHS m_menuWidths = {};
     BOOL m_bUIActive = FALSE;
+    BOOL m_bControlBarsCreated = FALSE;
+    std::vector<CControlBar*> m_barsHidden; // shown when the UI activation ended
     UINT m_nIDResource = 0;
 
     DECLARE_MESSAGE_MAP()
@@ -89,6 +97,8 @@ public:
     COleDropTarget();
     ~COleDropTarget() override; // revokes
 
+    // Registers the target on the window; it stays until Revoke, or until the
+    // window's WM_NCDESTROY.
     BOOL Register(CWnd* pWnd);
     void Revoke();
     // The effect a drag over the window would have.

@@ -73,8 +73,10 @@ public:
     // The class id of the template's server, CLSID_NULL when none is connected.
     static CLSID ClassIDOf(CDocTemplate* pDocTemplate);
     CDocTemplate* GetDocTemplate() const { return m_pDocTemplate; }
-    // A new document of the template made for a container, or NULL.
-    COleServerDoc* CreateDocument();
+    // A new document of the template made for a container: S_OK with it,
+    // CLASS_E_CLASSNOTAVAILABLE when a single-document server already has its
+    // document, E_OUTOFMEMORY when none could be made.
+    HRESULT CreateDocument(COleServerDoc** ppDoc);
 
 private:
     class XClassFactory;

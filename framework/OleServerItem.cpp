@@ -34,12 +34,14 @@ public:
         AddRef();
         return S_OK;
     }
-    STDMETHODIMP_(ULONG) AddRef() override { return (ULONG)++m_nRef; }
+    // Counted as the document's object is: COM may release from its own threads,
+    // and the last release hands the deletion to the documents' thread.
+    STDMETHODIMP_(ULONG) AddRef() override { return (ULONG)::InterlockedIncrement(&m_nRef); }
     STDMETHODIMP_(ULONG) Release() override
     {
-        LONG n = --m_nRef;
+        LONG n = ::InterlockedDecrement(&m_nRef);
         if (n == 0)
-            delete m_pServer; // deletes this view too
+            AfxOleCallOnUIThread(DeleteServer, m_pServer);
         return (ULONG)n;
     }
 
@@ -137,6 +139,8 @@ public:
     }
 
 private:
+    static void DeleteServer(void* pServer) { delete (CDocObjectServer*)pServer; } // deletes this view too
+
     CDocObjectServer* m_pServer;
     LONG m_nRef = 1; // the document's hold
 };

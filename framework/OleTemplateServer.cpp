@@ -111,9 +111,10 @@ public:
         *ppv = NULL;
         if (pUnkOuter)
             return CLASS_E_NOAGGREGATION;
-        COleServerDoc* pDoc = m_pServer->CreateDocument();
-        if (!pDoc)
-            return E_OUTOFMEMORY;
+        COleServerDoc* pDoc = NULL;
+        HRESULT hrCreate = m_pServer->CreateDocument(&pDoc);
+        if (FAILED(hrCreate))
+            return hrCreate;
         IUnknown* pUnk = pDoc->GetUnknown();
         // Held across the query: a refused interface releases the new document.
         pUnk->AddRef();
@@ -144,10 +145,12 @@ COleTemplateServer::~COleTemplateServer()
     delete m_pFactory;
 }
 
-static void UnregisterAllServers()
+static BOOL UnregisterAllServers()
 {
+    BOOL bDone = TRUE;
     for (COleTemplateServer* pServer : TemplateServers())
-        pServer->Unregister();
+        bDone = pServer->Unregister() && bDone;
+    return bDone;
 }
 
 void COleTemplateServer::ConnectTemplate(REFCLSID clsid, CDocTemplate* pDocTemplate, BOOL bMultiInstance)
@@ -203,20 +206,21 @@ void COleTemplateServer::RevokeAll()
         pServer->Revoke();
 }
 
-COleServerDoc* COleTemplateServer::CreateDocument()
+HRESULT COleTemplateServer::CreateDocument(COleServerDoc** ppDoc)
 {
+    *ppDoc = NULL;
     if (!m_pDocTemplate)
-        return NULL;
+        return E_OUTOFMEMORY;
     // A single-document server keeps one document: a second object is refused.
     CDocument* pOld = m_pDocTemplate->GetDocuments().empty() ? NULL : m_pDocTemplate->GetDocuments().front();
     if (pOld && dynamic_cast<CSingleDocTemplate*>(m_pDocTemplate))
-        return NULL;
+        return CLASS_E_CLASSNOTAVAILABLE;
     CDocument* pDoc = m_pDocTemplate->OpenDocumentFile(NULL, FALSE);
     COleServerDoc* pServerDoc = dynamic_cast<COleServerDoc*>(pDoc);
     if (!pServerDoc) {
         if (pDoc)
             pDoc->OnCloseDocument();
-        return NULL;
+        return E_OUTOFMEMORY;
     }
     pServerDoc->SetEmbedded(TRUE);
     // While embedded the frame shows the embedded menu and accelerators.
@@ -233,7 +237,8 @@ COleServerDoc* COleTemplateServer::CreateDocument()
             if (HACCEL hAccel = ::LoadAcceleratorsA(hInst, lpszId))
                 pFrame->m_hAccelTable = hAccel;
         }
-    return pServerDoc;
+    *ppDoc = pServerDoc;
+    return S_OK;
 }
 
 // ---------------------------------------------------------------------------

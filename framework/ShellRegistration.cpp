@@ -55,18 +55,26 @@ int DocumentIconIndex(LPCSTR lpszExePath)
     return count > 1 ? 1 : 0;
 }
 
-void SetVerb(const CString& typeKey, LPCSTR verb, const CString& command, BOOL bDde, LPCSTR lpszDdeApp,
+// A key removed, or one that was not there.
+BOOL DeleteClassesTree(LPCSTR key)
+{
+    LONG result = RegDeleteTreeA(HKEY_CLASSES_ROOT, key);
+    return result == ERROR_SUCCESS || result == ERROR_FILE_NOT_FOUND;
+}
+
+BOOL SetVerb(const CString& typeKey, LPCSTR verb, const CString& command, BOOL bDde, LPCSTR lpszDdeApp,
              LPCSTR ddeCommand)
 {
     CString verbKey = typeKey + "\\shell\\" + verb;
-    SetClassesValue(verbKey + "\\command", command);
+    BOOL bDone = SetClassesValue(verbKey + "\\command", command);
     if (bDde) {
-        SetClassesValue(verbKey + "\\ddeexec", ddeCommand);
-        SetClassesValue(verbKey + "\\ddeexec\\application", lpszDdeApp);
-        SetClassesValue(verbKey + "\\ddeexec\\topic", "system");
+        bDone = SetClassesValue(verbKey + "\\ddeexec", ddeCommand) && bDone;
+        bDone = SetClassesValue(verbKey + "\\ddeexec\\application", lpszDdeApp) && bDone;
+        bDone = SetClassesValue(verbKey + "\\ddeexec\\topic", "system") && bDone;
     } else {
-        RegDeleteTreeA(HKEY_CLASSES_ROOT, verbKey + "\\ddeexec");
+        bDone = DeleteClassesTree(verbKey + "\\ddeexec") && bDone;
     }
+    return bDone;
 }
 
 CString ProgramPath()
@@ -106,22 +114,25 @@ BOOL AfxRegisterShellFileType(LPCSTR lpszExt, LPCSTR lpszTypeId, LPCSTR lpszType
     // The program's path is quoted in every command, so blanks in it cannot
     // split the command line; so is the document's.
     CString exe = CString("\"") + lpszExePath + "\"";
-    SetClassesValue(typeKey, typeName.IsEmpty() ? typeKey : typeName);
-    SetVerb(typeKey, "open", bDde ? exe + " /dde" : exe + " \"%1\"", bDde, lpszDdeApp, "[open(\"%1\")]");
+    BOOL bDone = SetClassesValue(typeKey, typeName.IsEmpty() ? typeKey : typeName);
+    bDone = SetVerb(typeKey, "open", bDde ? exe + " /dde" : exe + " \"%1\"", bDde, lpszDdeApp, "[open(\"%1\")]") &&
+            bDone;
     if (bCompat) {
         CString icon;
         icon.Format("%s,%d", lpszExePath, DocumentIconIndex(lpszExePath));
-        SetClassesValue(typeKey + "\\DefaultIcon", icon);
-        SetVerb(typeKey, "print", bDde ? exe + " /dde" : exe + " /p \"%1\"", bDde, lpszDdeApp,
-                "[print(\"%1\")]");
-        SetVerb(typeKey, "printto", bDde ? exe + " /dde" : exe + " /pt \"%1\" \"%2\" \"%3\" \"%4\"", bDde,
-                lpszDdeApp, "[printto(\"%1\",\"%2\",\"%3\",\"%4\")]");
+        bDone = SetClassesValue(typeKey + "\\DefaultIcon", icon) && bDone;
+        bDone = SetVerb(typeKey, "print", bDde ? exe + " /dde" : exe + " /p \"%1\"", bDde, lpszDdeApp,
+                        "[print(\"%1\")]") &&
+                bDone;
+        bDone = SetVerb(typeKey, "printto", bDde ? exe + " /dde" : exe + " /pt \"%1\" \"%2\" \"%3\" \"%4\"",
+                        bDde, lpszDdeApp, "[printto(\"%1\",\"%2\",\"%3\",\"%4\")]") &&
+                bDone;
     }
 
     // An extension that another program's type owns keeps its owner.
     if (GetClassesValue(extension).IsEmpty())
-        SetClassesValue(extension, typeKey);
-    return TRUE;
+        bDone = SetClassesValue(extension, typeKey) && bDone;
+    return bDone;
 }
 
 BOOL AfxUnregisterShellFileType(LPCSTR lpszExt, LPCSTR lpszTypeId)
@@ -129,28 +140,34 @@ BOOL AfxUnregisterShellFileType(LPCSTR lpszExt, LPCSTR lpszTypeId)
     CString extension(lpszExt), typeKey(lpszTypeId);
     if (extension.IsEmpty() || extension[0] != '.' || typeKey.IsEmpty())
         return FALSE;
-    RegDeleteTreeA(HKEY_CLASSES_ROOT, typeKey);
+    BOOL bDone = DeleteClassesTree(typeKey);
     if (GetClassesValue(extension).CompareNoCase(typeKey) == 0) {
         HKEY hKey;
-        if (RegOpenKeyExA(HKEY_CLASSES_ROOT, extension, 0, KEY_SET_VALUE, &hKey) == ERROR_SUCCESS) {
-            RegDeleteValueA(hKey, NULL);
+        LONG result = RegOpenKeyExA(HKEY_CLASSES_ROOT, extension, 0, KEY_SET_VALUE, &hKey);
+        if (result == ERROR_SUCCESS) {
+            result = RegDeleteValueA(hKey, NULL);
             RegCloseKey(hKey);
         }
+        bDone = result == ERROR_SUCCESS && bDone;
     }
-    return TRUE;
+    return bDone;
 }
 
-void CWinApp::RegisterShellFileTypes(BOOL bCompat)
+BOOL CWinApp::RegisterShellFileTypes(BOOL bCompat)
 {
     CString exe = ProgramPath();
+    BOOL bDone = TRUE;
     ForEachFileType(m_templateList, [&](const CString& ext, const CString& typeId, const CString& typeName) {
-        AfxRegisterShellFileType(ext, typeId, typeName, exe, m_bShellOpen, m_pszExeName, bCompat);
+        bDone = AfxRegisterShellFileType(ext, typeId, typeName, exe, m_bShellOpen, m_pszExeName, bCompat) && bDone;
     });
+    return bDone;
 }
 
-void CWinApp::UnregisterShellFileTypes()
+BOOL CWinApp::UnregisterShellFileTypes()
 {
-    ForEachFileType(m_templateList, [](const CString& ext, const CString& typeId, const CString&) {
-        AfxUnregisterShellFileType(ext, typeId);
+    BOOL bDone = TRUE;
+    ForEachFileType(m_templateList, [&](const CString& ext, const CString& typeId, const CString&) {
+        bDone = AfxUnregisterShellFileType(ext, typeId) && bDone;
     });
+    return bDone;
 }

@@ -3,6 +3,7 @@
 #pragma once
 #include <windows.h>
 #include <unordered_map>
+#include <vector>
 
 class CWnd;
 class CDC;
@@ -20,6 +21,7 @@ struct AFX_THREAD_STATE
     CWnd* pWndInit = NULL;                // the object whose window is being created
     const CREATESTRUCTA* pcsInit = NULL;  // and how
     HHOOK hHookInit = NULL;               // the hook that catches it, gone once it is caught
+    std::vector<CWnd*> frames;            // the frames made on this thread (CFrameWnd), for the idle update
 };
 
 AFX_THREAD_STATE& AfxGetThreadState();

@@ -27,6 +27,9 @@ BOOL CToolBar::CreateEx(CWnd* pParentWnd, DWORD dwCtrlStyle, DWORD dwStyle, CRec
     if (!CWnd::CreateEx(0, TOOLBARCLASSNAMEA, NULL, dwWndStyle, CRect(0, 0, 0, 0), pParentWnd, nID))
         return FALSE;
     SendMessage(TB_BUTTONSTRUCTSIZE, sizeof(TBBUTTON));
+    // Commands and notifications go to the owner, which need not be the parent
+    // (an in-place frame's bars live in the container's frame).
+    SendMessage(TB_SETPARENT, (WPARAM)m_hWndOwner);
     return TRUE;
 }
 

@@ -1,7 +1,9 @@
 #include "WinApp.h"
 #include "FrameworkIds.h"
 #include "RecentFileList.h"
+#include "ThreadState.h"
 #include "Wnd.h"
+#include <algorithm>
 #include <vector>
 
 IMPLEMENT_DYNAMIC(CWinApp, CCmdTarget)
@@ -41,6 +43,8 @@ BOOL CWinApp::InitInstance() { return TRUE; }
 int CWinApp::ExitInstance()
 {
     SaveStdProfileSettings();
+    if (m_bRegistrationFailed)
+        return 1;
     return m_msgCur.message == WM_QUIT ? (int)m_msgCur.wParam : 0;
 }
 
@@ -116,9 +120,18 @@ BOOL CWinApp::IsIdleMessage(MSG* pMsg)
 BOOL CWinApp::OnIdle(LONG lCount)
 {
     if (lCount <= 0) {
-        if (m_pMainWnd && m_pMainWnd->m_hWnd && ::IsWindowVisible(m_pMainWnd->m_hWnd)) {
-            m_pMainWnd->SendMessage(WM_IDLEUPDATECMDUI, TRUE);
-            m_pMainWnd->SendMessageToDescendants(WM_IDLEUPDATECMDUI, TRUE, 0, TRUE, TRUE);
+        // Every shown frame of the thread updates the bars it owns, wherever they
+        // are (an in-place frame's are in the container's window); a main window
+        // that is no frame is asked itself. A frame may go during an update.
+        std::vector<CWnd*> windows = AfxGetThreadState().frames;
+        if (m_pMainWnd && std::find(windows.begin(), windows.end(), m_pMainWnd) == windows.end())
+            windows.push_back(m_pMainWnd);
+        for (CWnd* pWnd : windows) {
+            const std::vector<CWnd*>& frames = AfxGetThreadState().frames;
+            if (pWnd != m_pMainWnd && std::find(frames.begin(), frames.end(), pWnd) == frames.end())
+                continue;
+            if (pWnd->m_hWnd && ::IsWindowVisible(pWnd->m_hWnd))
+                pWnd->SendMessage(WM_IDLEUPDATECMDUI, TRUE);
         }
         return TRUE;
     }

@@ -23,14 +23,17 @@ public:
 
     virtual BOOL InitApplication();
     virtual BOOL InitInstance();
-    virtual int ExitInstance(); // saves the recent-file list; returns the exit code
+    // Saves the recent-file list; returns the exit code: WM_QUIT's, or 1 after a
+    // registration that failed.
+    virtual int ExitInstance();
     // The message loop: returns ExitInstance's code when WM_QUIT arrives.
     virtual int Run();
     // Messages fetched by the loop: the windows from the target up to the top pass
     // it to their PreTranslateMessage, then the main window's accelerators apply.
     virtual BOOL PreTranslateMessage(MSG* pMsg);
-    // Idle work: pass 0 updates the commands the main window and its bars show
-    // (WM_IDLEUPDATECMDUI), pass 1 frees temporary objects. TRUE for more passes.
+    // Idle work: pass 0 updates the commands that the bars of every shown frame
+    // show (WM_IDLEUPDATECMDUI to the frames and the main window), pass 1 frees
+    // temporary objects. TRUE for more passes.
     virtual BOOL OnIdle(LONG lCount);
     virtual BOOL PumpMessage(); // one message; FALSE on WM_QUIT
     virtual BOOL IsIdleMessage(MSG* pMsg);
@@ -75,12 +78,16 @@ public:
     void ParseCommandLine(CCommandLineInfo& rCmdInfo);
     BOOL ProcessShellCommand(CCommandLineInfo& rCmdInfo); // FALSE: nothing more to do, end
     void EnableShellOpen(); // answers the shell's DDE commands
-    void RegisterShellFileTypes(BOOL bCompat = FALSE);
-    void UnregisterShellFileTypes();
+    // FALSE when a type's keys could not all be written (or removed).
+    BOOL RegisterShellFileTypes(BOOL bCompat = FALSE);
+    BOOL UnregisterShellFileTypes();
     virtual BOOL OnDDECommand(LPSTR lpszCommand); // [open("path")], [print(...)], [printto(...)]
-    // Removes the registration of the application's document servers; set when a
-    // server is connected to a template (OLE programs only).
-    void (*m_pfnUnregisterServers)() = NULL;
+    // Removes the registration of the application's document servers, FALSE when
+    // a key stays; set when a server is connected to a template (OLE programs only).
+    BOOL (*m_pfnUnregisterServers)() = NULL;
+    // A step of /Regserver or /Unregserver failed (an installer without the
+    // rights): the program ends with a non-zero code.
+    BOOL m_bRegistrationFailed = FALSE;
     CCommandLineInfo* m_pCmdInfo = NULL; // the print command in progress, for its printer
     BOOL m_bShellOpen = FALSE;
 

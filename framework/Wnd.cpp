@@ -60,6 +60,8 @@ void AfxDeleteTempMaps()
 // ---------------------------------------------------------------------------
 // The window procedure and creation
 
+void (*g_pfnAfxRevokeDropTarget)(COleDropTarget* pDropTarget);
+
 LRESULT CALLBACK AfxWndProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
     CWnd* pWnd = CWnd::FromHandlePermanent(hWnd);
@@ -74,6 +76,8 @@ LRESULT CALLBACK AfxWndProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lPara
     cur.lParam = lParam;
     LRESULT lResult = pWnd->WindowProc(message, wParam, lParam);
     if (message == WM_NCDESTROY && CWnd::FromHandlePermanent(hWnd) == pWnd) {
+        if (pWnd->m_pDropTarget && g_pfnAfxRevokeDropTarget)
+            g_pfnAfxRevokeDropTarget(pWnd->m_pDropTarget);
         // The window is gone: the object is unmapped and gets its last call.
         CWinApp* pApp = AfxGetApp();
         if (pApp && pApp->m_pMainWnd == pWnd) {
@@ -561,22 +565,6 @@ BOOL CWnd::SetMenu(CMenu* pMenu) { return ::SetMenu(m_hWnd, pMenu ? pMenu->m_hMe
 CMenu* CWnd::GetSystemMenu(BOOL bRevert) const { return CMenu::FromHandle(::GetSystemMenu(m_hWnd, bRevert)); }
 
 CWnd* CWnd::GetTopLevelParent() const { return FromHandle(::GetAncestor(m_hWnd, GA_ROOT)); }
-
-void CWnd::SendMessageToDescendants(UINT message, WPARAM wParam, LPARAM lParam, BOOL bDeep, BOOL bOnlyPerm)
-{
-    // The children are listed first: a handler may create or destroy windows.
-    std::vector<HWND> children;
-    for (HWND hChild = ::GetWindow(m_hWnd, GW_CHILD); hChild; hChild = ::GetWindow(hChild, GW_HWNDNEXT))
-        children.push_back(hChild);
-    for (HWND hChild : children) {
-        if (!::IsWindow(hChild))
-            continue;
-        if (!bOnlyPerm || FromHandlePermanent(hChild))
-            ::SendMessageA(hChild, message, wParam, lParam);
-        if (bDeep && ::IsWindow(hChild))
-            FromHandle(hChild)->SendMessageToDescendants(message, wParam, lParam, bDeep, bOnlyPerm);
-    }
-}
 
 void CWnd::DragAcceptFiles(BOOL bAccept) { ::DragAcceptFiles(m_hWnd, bAccept); }
 

@@ -9,6 +9,7 @@
 class CDC;
 class CMenu;
 class CFont;
+class COleDropTarget;
 
 // m_nFlags bits.
 #define WF_STAYACTIVE 0x0020 // keep the caption drawn active (a popup of the window has the activation)
@@ -29,6 +30,10 @@ LPCSTR AfxRegisterWndClass(UINT nClassStyle, HCURSOR hCursor = NULL, HBRUSH hbrB
 
 // Frees the temporary CWnd, CDC, CMenu and GDI objects of FromHandle (done at idle).
 void AfxDeleteTempMaps();
+
+// Revokes the drop target of a window that is going; set by the first
+// registration of one, so that a module without drop targets links no OLE.
+extern void (*g_pfnAfxRevokeDropTarget)(COleDropTarget* pDropTarget);
 
 class CWnd;
 // The handle of a window object, NULL for no object.
@@ -189,8 +194,6 @@ public:
     // Messages.
     LRESULT SendMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) { return ::SendMessageA(m_hWnd, message, wParam, lParam); }
     BOOL PostMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) { return ::PostMessageA(m_hWnd, message, wParam, lParam); }
-    // Sends to every child (and with bDeep their children); bOnlyPerm: windows of ours only.
-    void SendMessageToDescendants(UINT message, WPARAM wParam = 0, LPARAM lParam = 0, BOOL bDeep = TRUE, BOOL bOnlyPerm = FALSE);
     int MessageBox(LPCSTR lpszText, LPCSTR lpszCaption = NULL, UINT nType = MB_OK) { return ::MessageBoxA(m_hWnd, lpszText, lpszCaption, nType); }
     void DragAcceptFiles(BOOL bAccept = TRUE);
 
@@ -255,6 +258,10 @@ protected:
 
     WNDPROC m_pfnSuper = NULL; // the procedure the window had before ours (NULL: DefWindowProc)
     HWND m_hWndOwner = NULL;
+    // The drop target registered on the window: revoked at WM_NCDESTROY, while
+    // the window still exists.
+    COleDropTarget* m_pDropTarget = NULL;
+    friend class COleDropTarget;
 
     DECLARE_MESSAGE_MAP()
 

@@ -65,7 +65,9 @@ BOOL CCorvanePlayerApp::InitInstance()
         COleTemplateServer::RegisterAll();
         return TRUE;
     }
-    m_server.UpdateRegistry(OAT_DOC_OBJECT_SERVER);
+    // Written on every start; for /Regserver a failure is the program's result.
+    if (!m_server.UpdateRegistry(OAT_DOC_OBJECT_SERVER) && cmdInfo.m_nShellCommand == CCommandLineInfo::AppRegister)
+        m_bRegistrationFailed = TRUE;
     // A command with nothing more to do (registration, printing, a file that
     // does not open) ends the program; so does one that made no window.
     if (!ProcessShellCommand(cmdInfo) || !m_pMainWnd)

@@ -2,6 +2,9 @@
 
 static LRESULT CALLBACK ContainerProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
+    auto* container = (TestContainer*)GetWindowLongPtrA(hwnd, GWLP_USERDATA);
+    if (msg == WM_COMMAND && container && hwnd == container->frame())
+        container->frameCommands.push_back(LOWORD(wParam));
     return DefWindowProcA(hwnd, msg, wParam, lParam);
 }
 
@@ -25,6 +28,7 @@ TestContainer::TestContainer()
     const char* cls = RegisterContainerClass();
     m_hwndFrame = CreateWindowExA(0, cls, "Container", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN | WS_VISIBLE, 20, 20,
                                   640, 480, NULL, NULL, GetModuleHandleA(NULL), NULL);
+    SetWindowLongPtrA(m_hwndFrame, GWLP_USERDATA, (LONG_PTR)this);
     m_hwndSite = CreateWindowExA(0, cls, "Site", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0, 80, 600, 360,
                                  m_hwndFrame, NULL, GetModuleHandleA(NULL), NULL);
     frameObject = new Frame(m_hwndFrame);

@@ -55,6 +55,7 @@ public:
     int uiDeactivations = 0;
     int inPlaceDeactivations = 0;
     int saveObjectCalls = 0;
+    std::vector<UINT> frameCommands; // WM_COMMAND ids that reached the container's frame window
     IOleObject* object = NULL; // the embedded object, for ActivateMe
     IOleDocumentView* activatedView = NULL;
 

@@ -1,7 +1,9 @@
 // The player's document active in place inside a container of the same
-// process: the shared menu with our groups between the container's, Save and
-// Save As greyed in the context menu, the frame's drop target refusing drops,
-// and saves that never write over the opened file.
+// process: the shared menu with our groups between the container's, the bars
+// (made once, shown at every UI activation, commanding the in-place frame,
+// updated at idle), Save and Save As greyed in the context menu, the frame's
+// drop target refusing drops and revoked with the frame's window, the view
+// object's last release, and saves that never write over the opened file.
 #include "CorvanePlayer.h"
 #include "CorvanePlayerDoc.h"
 #include "CorvanePlayerView.h"
@@ -21,12 +23,23 @@ namespace {
 
 CCorvanePlayerApp theApp;
 
-// The in-place frame with its drop target in reach of the tests.
+// The in-place frame with its bars and drop target in reach of the tests, and
+// the commands that reach it.
 class TestInPlaceFrame : public CInPlaceFrame
 {
     DECLARE_DYNCREATE(TestInPlaceFrame)
 public:
     COleDropTarget& DropTarget() { return m_dropTarget; }
+    CToolBar& ToolBar() { return m_wndToolBar; }
+    CReBar& ReBar() { return m_wndReBar; }
+    std::vector<UINT> commands;
+
+protected:
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override
+    {
+        commands.push_back(LOWORD(wParam));
+        return CInPlaceFrame::OnCommand(wParam, lParam);
+    }
 };
 IMPLEMENT_DYNCREATE(TestInPlaceFrame, CInPlaceFrame)
 
@@ -223,6 +236,298 @@ TEST_F(PlayerInPlaceFrame, SavesNeverWriteOverTheOpenedFile)
     EXPECT_TRUE(m_pDoc->SaveToStorage(stg));
     stg->Release();
     bytes->Release();
+}
+
+// The bars in the container's frame and what they show.
+struct BarsSeen
+{
+    bool rebarVisible = false, toolbarVisible = false;
+    HWND rebar = NULL, toolbar = NULL;
+    int borderTop = -1;
+};
+
+BarsSeen SeeBars(TestInPlaceFrame* pFrame, TestContainer& container)
+{
+    BarsSeen seen;
+    seen.toolbar = pFrame->ToolBar().m_hWnd;
+    seen.rebar = pFrame->ReBar().m_hWnd;
+    seen.rebarVisible = seen.rebar && GetParent(seen.rebar) == container.frame() && IsWindowVisible(seen.rebar);
+    seen.toolbarVisible = seen.toolbar && IsWindowVisible(seen.toolbar);
+    seen.borderTop = container.frameObject->borderTop;
+    return seen;
+}
+
+TEST_F(PlayerInPlaceFrame, UIActivationAgainShowsTheSameBarsAndKeepsTheObjectInPlace)
+{
+    const BarsSeen first = SeeBars(m_pFrame, *m_container);
+    ASSERT_TRUE(first.rebarVisible);
+    ASSERT_TRUE(first.toolbarVisible);
+    RECT rcBar;
+    GetWindowRect(first.rebar, &rcBar);
+    EXPECT_EQ(rcBar.bottom - rcBar.top, first.borderTop);
+    HWND hView = m_pDoc->GetViews().front()->m_hWnd;
+    for (int round = 0; round < 3; ++round) {
+        // The focus leaves the object: the bars hide, the frame and view stay.
+        m_pDoc->DeactivateUI();
+        EXPECT_FALSE(m_container->uiActive) << round;
+        EXPECT_FALSE(IsWindowVisible(first.rebar)) << round;
+        EXPECT_EQ(m_pFrame, m_pDoc->GetInPlaceFrame()) << round;
+        // It comes back: the same bars are shown again.
+        ASSERT_TRUE(m_pDoc->ActivateInPlace(m_container.get(), TRUE)) << round;
+        EXPECT_TRUE(m_container->uiActive) << round;
+        EXPECT_TRUE(m_container->inPlaceActive) << round;
+        EXPECT_EQ(0, m_container->inPlaceDeactivations) << round;
+        ASSERT_EQ(m_pFrame, m_pDoc->GetInPlaceFrame()) << round;
+        const BarsSeen again = SeeBars(m_pFrame, *m_container);
+        EXPECT_EQ(first.rebar, again.rebar) << round;
+        EXPECT_EQ(first.toolbar, again.toolbar) << round;
+        EXPECT_TRUE(again.rebarVisible) << round;
+        EXPECT_TRUE(again.toolbarVisible) << round;
+        EXPECT_EQ(first.borderTop, again.borderTop) << round;
+        EXPECT_EQ(m_pFrame->m_hWnd, GetParent(hView)) << round;
+        EXPECT_TRUE(IsWindowVisible(hView)) << round;
+    }
+}
+
+TEST_F(PlayerInPlaceFrame, ADocObjectViewUIActivatedAgainKeepsItsFrameAndBars)
+{
+    IOleDocument* pDocument = NULL;
+    ASSERT_EQ(S_OK, m_pDoc->GetUnknown()->QueryInterface(IID_IOleDocument, (void**)&pDocument));
+    IOleDocumentView* pView = NULL;
+    ASSERT_EQ(S_OK, pDocument->CreateView(m_container.get(), NULL, 0, &pView));
+    const BarsSeen first = SeeBars(m_pFrame, *m_container);
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_EQ(S_OK, pView->UIActivate(FALSE)) << round;
+        EXPECT_FALSE(m_container->uiActive) << round;
+        EXPECT_EQ(S_OK, pView->UIActivate(TRUE)) << round;
+        EXPECT_TRUE(m_container->uiActive) << round;
+        EXPECT_EQ(0, m_container->inPlaceDeactivations) << round;
+        ASSERT_EQ(m_pFrame, m_pDoc->GetInPlaceFrame()) << round;
+        const BarsSeen again = SeeBars(m_pFrame, *m_container);
+        EXPECT_EQ(first.rebar, again.rebar) << round;
+        EXPECT_TRUE(again.rebarVisible) << round;
+        EXPECT_TRUE(again.toolbarVisible) << round;
+    }
+    EXPECT_EQ(S_OK, pView->CloseView(0));
+    pView->Release();
+    pDocument->Release();
+}
+
+// A click on the toolbar button at the index.
+void ClickButton(CToolBar& toolBar, int index)
+{
+    RECT rc;
+    toolBar.GetItemRect(index, &rc);
+    LPARAM pt = MAKELPARAM((rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2);
+    SendMessageA(toolBar.m_hWnd, WM_MOUSEMOVE, 0, pt);
+    SendMessageA(toolBar.m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, pt);
+    SendMessageA(toolBar.m_hWnd, WM_LBUTTONUP, 0, pt);
+}
+
+TEST_F(PlayerInPlaceFrame, ToolbarClicksCommandTheInPlaceFrameNotTheContainer)
+{
+    CToolBar& toolBar = m_pFrame->ToolBar();
+    ASSERT_EQ(5, toolBar.GetCount());
+    m_pFrame->commands.clear(); // the device list's notifications while it was filled
+    // Cut, Copy, Paste (About would open its box).
+    for (int i = 0; i < 3; ++i)
+        ClickButton(toolBar, i);
+    EXPECT_EQ((std::vector<UINT>{ID_EDIT_CUT, ID_EDIT_COPY, ID_EDIT_PASTE}), m_pFrame->commands);
+    EXPECT_TRUE(m_container->frameCommands.empty());
+}
+
+TEST_F(PlayerInPlaceFrame, TheBarsAreTheFramesUpdatedAtIdleAndViewToolbarTogglesTheToolbar)
+{
+    CToolBar& toolBar = m_pFrame->ToolBar();
+    EXPECT_EQ((CControlBar*)&toolBar, m_pFrame->GetControlBar(AFX_IDW_TOOLBAR));
+    EXPECT_EQ((CControlBar*)&m_pFrame->ReBar(), m_pFrame->GetControlBar(AFX_IDW_REBAR));
+    EXPECT_NE(nullptr, m_pFrame->GetControlBar(AFX_IDW_DIALOGBAR));
+    // At idle the buttons follow their commands: Cut, Copy and Paste have no
+    // handler in place, About has the application's.
+    theApp.OnIdle(0);
+    EXPECT_FALSE(SendMessageA(toolBar.m_hWnd, TB_ISBUTTONENABLED, ID_EDIT_CUT, 0));
+    EXPECT_FALSE(SendMessageA(toolBar.m_hWnd, TB_ISBUTTONENABLED, ID_EDIT_COPY, 0));
+    EXPECT_FALSE(SendMessageA(toolBar.m_hWnd, TB_ISBUTTONENABLED, ID_EDIT_PASTE, 0));
+    EXPECT_TRUE(SendMessageA(toolBar.m_hWnd, TB_ISBUTTONENABLED, ID_APP_ABOUT, 0));
+
+    // View > Toolbar hides the toolbar's band and shows it again.
+    const int band = m_pFrame->ReBar().FindBand(toolBar.m_hWnd);
+    ASSERT_GE(band, 0);
+    auto bandHidden = [&] {
+        REBARBANDINFOA rbbi = {};
+        rbbi.cbSize = sizeof rbbi;
+        rbbi.fMask = RBBIM_STYLE;
+        SendMessageA(m_pFrame->ReBar().m_hWnd, RB_GETBANDINFOA, band, (LPARAM)&rbbi);
+        return (rbbi.fStyle & RBBS_HIDDEN) != 0;
+    };
+    SendMessageA(m_pFrame->m_hWnd, WM_COMMAND, ID_VIEW_TOOLBAR, 0);
+    EXPECT_FALSE(IsWindowVisible(toolBar.m_hWnd));
+    EXPECT_TRUE(bandHidden());
+    SendMessageA(m_pFrame->m_hWnd, WM_COMMAND, ID_VIEW_TOOLBAR, 0);
+    EXPECT_TRUE(IsWindowVisible(toolBar.m_hWnd));
+    EXPECT_FALSE(bandHidden());
+    // The bars still take the room they are given at the top.
+    RECT rcBar;
+    GetWindowRect(m_pFrame->ReBar().m_hWnd, &rcBar);
+    EXPECT_EQ(rcBar.bottom - rcBar.top, m_container->frameObject->borderTop);
+}
+
+// The drop target after the frame window has handled its WM_NCDESTROY, while
+// the window still exists.
+struct NcDestroyProbe
+{
+    HWND hWnd = NULL;
+    bool seen = false;
+    HRESULT hrRegister = E_FAIL;
+    IDropTarget* target = NULL;
+};
+NcDestroyProbe g_ncDestroy;
+
+LRESULT CALLBACK AfterMessage(int code, WPARAM wParam, LPARAM lParam)
+{
+    const CWPRETSTRUCT* p = (const CWPRETSTRUCT*)lParam;
+    if (code == HC_ACTION && p->message == WM_NCDESTROY && p->hwnd == g_ncDestroy.hWnd) {
+        g_ncDestroy.seen = true;
+        // Free for a registration again only when ours was revoked.
+        g_ncDestroy.hrRegister = RegisterDragDrop(p->hwnd, g_ncDestroy.target);
+        if (g_ncDestroy.hrRegister == S_OK)
+            RevokeDragDrop(p->hwnd);
+    }
+    return CallNextHookEx(NULL, code, wParam, lParam);
+}
+
+// A window whose object outlives it, with a drop target.
+class DropWnd : public CWnd
+{
+public:
+    COleDropTarget dropTarget;
+};
+
+TEST(DropTarget, IsRevokedWhenItsWindowGoesNotWhenItsObjectDoes)
+{
+    ASSERT_TRUE(AfxOleInit());
+    DropWnd wnd;
+    ASSERT_TRUE(wnd.CreateEx(0, NULL, "drop", WS_POPUP, 0, 0, 50, 50, NULL, NULL));
+    ASSERT_TRUE(wnd.dropTarget.Register(&wnd));
+    g_ncDestroy = NcDestroyProbe();
+    g_ncDestroy.hWnd = wnd.m_hWnd;
+    COleDropTarget other;
+    g_ncDestroy.target = other.GetInterface();
+    HHOOK hook = SetWindowsHookExA(WH_CALLWNDPROCRET, AfterMessage, NULL, GetCurrentThreadId());
+    ASSERT_NE(hook, (HHOOK)NULL);
+    EXPECT_TRUE(wnd.DestroyWindow());
+    UnhookWindowsHookEx(hook);
+    EXPECT_TRUE(g_ncDestroy.seen);
+    EXPECT_EQ(S_OK, g_ncDestroy.hrRegister);
+    // Free for another window.
+    DropWnd second;
+    ASSERT_TRUE(second.CreateEx(0, NULL, "drop", WS_POPUP, 0, 0, 50, 50, NULL, NULL));
+    EXPECT_TRUE(wnd.dropTarget.Register(&second));
+    wnd.dropTarget.Revoke();
+}
+
+TEST_F(PlayerInPlaceFrame, TheDropTargetIsRevokedWhileTheFramesWindowStillExists)
+{
+    g_ncDestroy = NcDestroyProbe();
+    g_ncDestroy.hWnd = m_pFrame->m_hWnd;
+    COleDropTarget other;
+    g_ncDestroy.target = other.GetInterface();
+    HHOOK hook = SetWindowsHookExA(WH_CALLWNDPROCRET, AfterMessage, NULL, GetCurrentThreadId());
+    ASSERT_NE(hook, (HHOOK)NULL);
+    m_pDoc->DeactivateInPlace();
+    UnhookWindowsHookEx(hook);
+    m_pFrame = NULL;
+    EXPECT_TRUE(g_ncDestroy.seen);
+    EXPECT_EQ(S_OK, g_ncDestroy.hrRegister);
+}
+
+// An in-place site that notes the thread of its latest release.
+class ThreadSite : public IOleInPlaceSite
+{
+public:
+    explicit ThreadSite(TestContainer* container) : m_container(container) {}
+    virtual ~ThreadSite() = default;
+    STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override { return m_container->QueryInterface(riid, ppv); }
+    STDMETHODIMP_(ULONG) AddRef() override { return (ULONG)InterlockedIncrement(&refs); }
+    STDMETHODIMP_(ULONG) Release() override
+    {
+        lastReleaseThread = GetCurrentThreadId();
+        return (ULONG)InterlockedDecrement(&refs);
+    }
+    STDMETHODIMP GetWindow(HWND* phwnd) override { return m_container->GetWindow(phwnd); }
+    STDMETHODIMP ContextSensitiveHelp(BOOL b) override { return m_container->ContextSensitiveHelp(b); }
+    STDMETHODIMP CanInPlaceActivate() override { return m_container->CanInPlaceActivate(); }
+    STDMETHODIMP OnInPlaceActivate() override { return m_container->OnInPlaceActivate(); }
+    STDMETHODIMP OnUIActivate() override { return m_container->OnUIActivate(); }
+    STDMETHODIMP GetWindowContext(IOleInPlaceFrame** f, IOleInPlaceUIWindow** d, LPRECT p, LPRECT c,
+                                  LPOLEINPLACEFRAMEINFO i) override
+    {
+        return m_container->GetWindowContext(f, d, p, c, i);
+    }
+    STDMETHODIMP Scroll(SIZE s) override { return m_container->Scroll(s); }
+    STDMETHODIMP OnUIDeactivate(BOOL b) override { return m_container->OnUIDeactivate(b); }
+    STDMETHODIMP OnInPlaceDeactivate() override { return m_container->OnInPlaceDeactivate(); }
+    STDMETHODIMP DiscardUndoState() override { return S_OK; }
+    STDMETHODIMP DeactivateAndUndo() override { return S_OK; }
+    STDMETHODIMP OnPosRectChange(LPCRECT) override { return S_OK; }
+
+    LONG refs = 1; // the test's
+    DWORD lastReleaseThread = 0;
+
+private:
+    TestContainer* m_container;
+};
+
+TEST_F(PlayerInPlaceFrame, TheViewObjectCountsAcrossThreadsAndGoesOnTheDocumentsThread)
+{
+    IOleDocument* pDocument = NULL;
+    ASSERT_EQ(S_OK, m_pDoc->GetUnknown()->QueryInterface(IID_IOleDocument, (void**)&pDocument));
+    ThreadSite site(m_container.get());
+    IOleDocumentView* pView = NULL;
+    ASSERT_EQ(S_OK, pDocument->CreateView(&site, NULL, 0, &pView));
+    pDocument->Release();
+    EXPECT_EQ(2, site.refs);
+
+    // Holds taken and dropped on several threads at once add up.
+    struct Hammer
+    {
+        static DWORD WINAPI Run(void* p)
+        {
+            IOleDocumentView* v = (IOleDocumentView*)p;
+            for (int i = 0; i < 200000; ++i) {
+                v->AddRef();
+                v->Release();
+            }
+            return 0;
+        }
+    };
+    HANDLE threads[4];
+    for (HANDLE& h : threads)
+        h = CreateThread(NULL, 0, Hammer::Run, pView, 0, NULL);
+    WaitForMultipleObjects(4, threads, TRUE, INFINITE);
+    for (HANDLE h : threads)
+        CloseHandle(h);
+    pView->AddRef();
+    EXPECT_EQ(2u, pView->Release()); // the document's hold and ours
+
+    // The document goes; the last hold is dropped on another thread, and the
+    // view goes, releasing its site, on the document's thread.
+    m_pDoc->OnCloseDocument();
+    m_pDoc = NULL;
+    m_pFrame = NULL;
+    struct LastRelease
+    {
+        static DWORD WINAPI Run(void* p)
+        {
+            ((IOleDocumentView*)p)->Release();
+            return 0;
+        }
+    };
+    HANDLE last = CreateThread(NULL, 0, LastRelease::Run, pView, 0, NULL);
+    WaitForSingleObject(last, INFINITE);
+    CloseHandle(last);
+    EXPECT_TRUE(winharness::PumpUntil([&] { return site.refs == 1; }, 5000));
+    EXPECT_EQ(GetCurrentThreadId(), site.lastReleaseThread);
 }
 
 } // namespace
