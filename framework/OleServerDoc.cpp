@@ -613,7 +613,7 @@ BOOL COleServerDoc::ActivateInPlace(IOleInPlaceSite* pSite, BOOL bUIActivate)
         m_hWndViewParent = ::GetParent(pView->m_hWnd);
         ::SetParent(pView->m_hWnd, pFrame->m_hWnd);
         pFrame->SetActiveView(pView, FALSE);
-        pFrame->RecalcLayout();
+        pFrame->RecalcLayout(FALSE); // the bars in the container's frame stay where they are
         pView->ShowWindow(SW_SHOW);
         pFrame->ShowWindow(SW_SHOW);
         if (bUIActivate)
