@@ -29,12 +29,37 @@ BEGIN_MESSAGE_MAP(CIdleWnd, CWnd)
     ON_MESSAGE(WM_IDLEUPDATECMDUI, OnIdleUpdateCmdUI)
 END_MESSAGE_MAP()
 
-TEST(App, IdleUpdatesReachTheMainWindowAndItsWindowsAndTheLoopEndsWithIt)
+// A bar that counts its updates.
+class CIdleBar : public CControlBar
+{
+public:
+    int m_nUpdates = 0;
+    CCmdTarget* m_pTarget = NULL;
+    BOOL Create(CWnd* pParentWnd)
+    {
+        InitBar(pParentWnd, CBRS_ALIGN_TOP);
+        return CWnd::CreateEx(0, NULL, "bar", WS_CHILD | WS_VISIBLE, CRect(0, 0, 20, 10), pParentWnd, 1);
+    }
+    void OnUpdateCmdUI(CCmdTarget* pTarget, BOOL) override
+    {
+        m_nUpdates++;
+        m_pTarget = pTarget;
+    }
+};
+
+TEST(App, IdleUpdatesReachTheMainWindowAndTheFramesBarsWhereverTheyAreAndTheLoopEndsWithIt)
 {
     CWinApp app("IdleTest");
-    CIdleWnd main, child;
+    CIdleWnd main;
     ASSERT_TRUE(main.CreateEx(0, NULL, "main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 200, 100, NULL, NULL));
-    ASSERT_TRUE(child.Create(NULL, "child", WS_VISIBLE, CRect(0, 0, 50, 20), &main, 1));
+    // A frame whose bar lives in another window (as an in-place frame's bars
+    // live in the container's): the frame updates it.
+    CFrameWnd* pFrame = new CFrameWnd;
+    ASSERT_TRUE(pFrame->CreateEx(0, NULL, "frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 220, 0, 200, 100, NULL, NULL));
+    CIdleBar bar;
+    bar.SetOwner(pFrame);
+    ASSERT_TRUE(bar.Create(&main));
+    EXPECT_EQ((CControlBar*)&bar, pFrame->GetControlBar(1));
     // A window that is not ours gets nothing.
     winharness::LogWindow foreign(RECT{0, 30, 50, 50}, WS_CHILD | WS_VISIBLE, main.m_hWnd);
     app.m_pMainWnd = &main;
@@ -52,9 +77,11 @@ TEST(App, IdleUpdatesReachTheMainWindowAndItsWindowsAndTheLoopEndsWithIt)
     EXPECT_EQ(app.m_pMainWnd, (CWnd*)NULL);
     EXPECT_EQ(main.m_hWnd, (HWND)NULL);
     EXPECT_GE(main.m_nIdleUpdates, 1);
-    EXPECT_GE(child.m_nIdleUpdates, 1);
     EXPECT_EQ(main.m_lastDisable, (WPARAM)TRUE);
+    EXPECT_GE(bar.m_nUpdates, 1);
+    EXPECT_EQ((CCmdTarget*)pFrame, bar.m_pTarget);
     EXPECT_FALSE(foreign.Received(WM_IDLEUPDATECMDUI));
+    pFrame->DestroyWindow();
 }
 
 TEST(App, IdleFreesTheTemporaryObjects)

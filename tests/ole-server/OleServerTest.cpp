@@ -248,6 +248,49 @@ TEST_F(PlayerServer, RegistrationSwitchesEndWithoutAWindow)
     }
 }
 
+// A key made volatile takes no lasting subkey: a registration step that writes
+// under it fails, as it does for an installer without the rights.
+struct VolatileKey
+{
+    explicit VolatileKey(const std::string& k) : key(k)
+    {
+        RegDeleteTreeA(HKEY_CLASSES_ROOT, key.c_str());
+        // Only the key itself: missing keys above it would be made volatile too.
+        HKEY hParent = NULL;
+        if (RegCreateKeyExA(HKEY_CLASSES_ROOT, key.substr(0, key.rfind('\\')).c_str(), 0, NULL, 0, KEY_ALL_ACCESS,
+                            NULL, &hParent, NULL) == ERROR_SUCCESS)
+            RegCloseKey(hParent);
+        made = RegCreateKeyExA(HKEY_CLASSES_ROOT, key.c_str(), 0, NULL, REG_OPTION_VOLATILE, KEY_ALL_ACCESS, NULL,
+                               &hKey, NULL) == ERROR_SUCCESS;
+    }
+    ~VolatileKey()
+    {
+        if (hKey)
+            RegCloseKey(hKey);
+        RegDeleteTreeA(HKEY_CLASSES_ROOT, key.c_str());
+    }
+    std::string key;
+    HKEY hKey = NULL;
+    bool made = false;
+};
+
+TEST_F(PlayerServer, RegserverEndsNonZeroWhenARegistrationStepFails)
+{
+    // The server's class keys, then the file type's verbs.
+    for (const std::string& key : {std::string(kClsidKey), std::string(kProgId) + "\\shell"}) {
+        ASSERT_EQ(0, RunPlayer("/Unregserver")) << key;
+        {
+            VolatileKey blocked(key);
+            ASSERT_TRUE(blocked.made) << key;
+            EXPECT_NE(0, RunPlayer("/Regserver")) << key;
+            EXPECT_NE(0, RunPlayer("-Register")) << key;
+        }
+        // Without the obstacle it works again.
+        EXPECT_EQ(0, RunPlayer("/Regserver")) << key;
+        EXPECT_TRUE(KeyExists(HKEY_CLASSES_ROOT, std::string(kClsidKey) + "\\LocalServer32")) << key;
+    }
+}
+
 // ---------------------------------------------------------------------------
 // Embedding
 
@@ -284,6 +327,21 @@ TEST_F(PlayerServer, ComStartsTheServerAndItEndsWithTheLastRelease)
     second->Close(OLECLOSE_NOSAVE);
     second->Release();
     EXPECT_TRUE(winharness::PumpUntil([] { return PlayerProcesses().size() == 1; }, 20000));
+    EXPECT_TRUE(ReleaseAndWaitForEnd());
+}
+
+TEST_F(PlayerServer, ASecondObjectFromTheSameServerIsRefusedAsNotAvailable)
+{
+    server = StartPlayer("-Embedding");
+    ASSERT_NE(server.hProcess, (HANDLE)NULL);
+    ASSERT_EQ(0u, WaitForInputIdle(server.hProcess, 30000));
+    IClassFactory* factory = NULL;
+    ASSERT_EQ(S_OK, CoGetClassObject(kPlayerClsid, CLSCTX_LOCAL_SERVER, NULL, IID_IClassFactory, (void**)&factory));
+    ASSERT_EQ(S_OK, factory->CreateInstance(NULL, IID_IOleObject, (void**)&object));
+    IOleObject* second = NULL;
+    EXPECT_EQ(CLASS_E_CLASSNOTAVAILABLE, factory->CreateInstance(NULL, IID_IOleObject, (void**)&second));
+    EXPECT_EQ(nullptr, second);
+    factory->Release();
     EXPECT_TRUE(ReleaseAndWaitForEnd());
 }
 
@@ -538,6 +596,57 @@ TEST_F(PlayerInPlace, ADocObjectContainerMakesAndShowsItsView)
     container->activatedView->Release();
     container->activatedView = NULL;
     EXPECT_TRUE(ReleaseAndWaitForEnd());
+}
+
+// The in-place frame's rebar in the container's frame is shown, and the view
+// in the site.
+bool BarsAndViewShown(TestContainer& container, DWORD pid)
+{
+    const ChildInfo* rebar = NULL;
+    std::vector<ChildInfo> frame = Descendants(container.frame());
+    rebar = FindChild(frame, "ReBarWindow32", 59396);
+    bool viewShown = false;
+    for (const ChildInfo& c : Descendants(container.site()))
+        viewShown = viewShown || (c.id == 59648 && c.pid == pid && IsWindowVisible(c.hwnd));
+    return rebar && IsWindowVisible(rebar->hwnd) && viewShown;
+}
+
+TEST_F(PlayerInPlace, UIActivatedAgainTheObjectStaysInPlaceWithItsViewAndBars)
+{
+    Activate(false);
+    IOleInPlaceObject* inPlace = NULL;
+    ASSERT_EQ(S_OK, object->QueryInterface(IID_IOleInPlaceObject, (void**)&inPlace));
+    for (int round = 0; round < 2; ++round) {
+        // The focus leaves the object and comes back.
+        EXPECT_EQ(S_OK, inPlace->UIDeactivate()) << round;
+        EXPECT_FALSE(container->uiActive) << round;
+        RECT rc = container->posRect();
+        EXPECT_EQ(S_OK, object->DoVerb(OLEIVERB_UIACTIVATE, NULL, container.get(), 0, container->site(), &rc))
+            << round;
+        EXPECT_TRUE(container->uiActive) << round;
+        EXPECT_TRUE(container->inPlaceActive) << round;
+        EXPECT_EQ(0, container->inPlaceDeactivations) << round;
+        EXPECT_TRUE(BarsAndViewShown(*container, server.dwProcessId)) << round;
+    }
+    inPlace->Release();
+}
+
+TEST_F(PlayerInPlace, ADocObjectViewUIActivatedAgainKeepsItsViewAndBars)
+{
+    Activate(true);
+    ASSERT_NE(container->activatedView, nullptr);
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_EQ(S_OK, container->activatedView->UIActivate(FALSE)) << round;
+        EXPECT_FALSE(container->uiActive) << round;
+        EXPECT_EQ(S_OK, container->activatedView->UIActivate(TRUE)) << round;
+        EXPECT_TRUE(container->uiActive) << round;
+        EXPECT_EQ(0, container->inPlaceDeactivations) << round;
+        EXPECT_TRUE(BarsAndViewShown(*container, server.dwProcessId)) << round;
+    }
+    EXPECT_EQ(S_OK, container->activatedView->UIActivate(FALSE));
+    EXPECT_EQ(S_OK, container->activatedView->CloseView(0));
+    container->activatedView->Release();
+    container->activatedView = NULL;
 }
 
 } // namespace
