@@ -586,19 +586,28 @@ BOOL COleServerDoc::ActivateInPlace(IOleInPlaceSite* pSite, BOOL bUIActivate)
             return FALSE;
         }
         m_pInPlaceFrame = pFrame;
-
-        // The view moves into the in-place frame.
-        CView* pView = GetViews().front();
-        m_hWndViewParent = ::GetParent(pView->m_hWnd);
-        ::SetParent(pView->m_hWnd, pFrame->m_hWnd);
-        pFrame->SetActiveView(pView, FALSE);
-        pFrame->RecalcLayout();
-        pView->ShowWindow(SW_SHOW);
-        pFrame->ShowWindow(SW_SHOW);
     }
+    // The bars, their layout and the menus come before the view moves in: under
+    // Wine every window made or moved below the container's windows makes the
+    // process check each window that holds a cached device context, which costs
+    // server round trips for a window whose ancestors live in another process.
+    // While the view's controls still live in our own frame they cost nothing.
     if (bUIActivate && !m_pInPlaceFrame->ActivateUI()) {
         DeactivateInPlace();
         return FALSE;
+    }
+    CView* pView = GetViews().empty() ? NULL : GetViews().front();
+    if (pView && ::GetParent(pView->m_hWnd) != m_pInPlaceFrame->m_hWnd) {
+        // The view moves into the in-place frame.
+        COleIPFrameWnd* pFrame = m_pInPlaceFrame;
+        m_hWndViewParent = ::GetParent(pView->m_hWnd);
+        ::SetParent(pView->m_hWnd, pFrame->m_hWnd);
+        pFrame->SetActiveView(pView, FALSE);
+        pFrame->RecalcLayout(FALSE); // the bars in the container's frame stay where they are
+        pView->ShowWindow(SW_SHOW);
+        pFrame->ShowWindow(SW_SHOW);
+        if (bUIActivate)
+            pView->SetFocus();
     }
     return TRUE;
 }
