@@ -1,7 +1,8 @@
 #!/bin/bash
 # Runs a Windows program under Wine for the tests of one build tree.
 #   wine-run.sh --build-dir DIR [--env VAR=value]... program.exe [args...]
-#                                                       run it (exit code passed through)
+#                                                       run it (exit code passed through; 125 when
+#                                                       Wine ended it at once without any output)
 #   wine-run.sh --build-dir DIR --start                 make sure prefix, Xvfb and wineserver are up
 #   wine-run.sh --build-dir DIR --stop                  stop the Xvfb and wineserver of the tree
 # One prefix per build tree (DIR/wine/prefix), made once with wineboot and reused.
@@ -88,4 +89,19 @@ case "${1:-}" in
 esac
 
 ensure_up
-exec "$WINE64" "$@"
+# On a terminal the program runs as it is. Otherwise (ctest, scripts) its output
+# passes through a copy, so that a program Wine never ran, which prints nothing
+# and ends at once, is told apart from a program that failed.
+[ -t 1 ] && exec "$WINE64" "$@"
+copy="$(mktemp "$STATE/output.XXXXXX")"
+started=$(date +%s%N)
+"$WINE64" "$@" | tee "$copy"
+status=${PIPESTATUS[0]}
+ms=$((($(date +%s%N) - started) / 1000000))
+if [ "$status" != 0 ] && [ ! -s "$copy" ]; then
+    echo "wine-run: $1 printed nothing and ended with status $status after $ms ms: Wine did not run it" \
+        "(a start-up failure, not a failure of the program)" >&2
+    status=125
+fi
+rm -f "$copy"
+exit "$status"
