@@ -90,18 +90,28 @@ esac
 
 ensure_up
 # On a terminal the program runs as it is. Otherwise (ctest, scripts) its output
-# passes through a copy, so that a program Wine never ran, which prints nothing
-# and ends at once, is told apart from a program that failed.
+# goes to files of the tree, shown as it comes (standard error at the end). Wine
+# processes the program starts inherit its Unix descriptors, and the desktop
+# process lives on while any program of the prefix uses it: given the caller's
+# pipes, it would keep them open, and ctest would wait for it long after the
+# program ended. A program Wine never ran, which prints nothing and ends at
+# once, is told apart from a program that failed.
 [ -t 1 ] && exec "$WINE64" "$@"
-copy="$(mktemp "$STATE/output.XXXXXX")"
+out="$(mktemp "$STATE/output.XXXXXX")"
+err="$(mktemp "$STATE/errors.XXXXXX")"
 started=$(date +%s%N)
-"$WINE64" "$@" | tee "$copy"
-status=${PIPESTATUS[0]}
+"$WINE64" "$@" <&0 >"$out" 2>"$err" &
+wine=$!
+tail -s 0.05 -c +1 -f --pid="$wine" "$out" &
+wait "$wine"
+status=$?
 ms=$((($(date +%s%N) - started) / 1000000))
-if [ "$status" != 0 ] && [ ! -s "$copy" ]; then
+wait
+cat "$err" >&2
+if [ "$status" != 0 ] && [ ! -s "$out" ]; then
     echo "wine-run: $1 printed nothing and ended with status $status after $ms ms: Wine did not run it" \
         "(a start-up failure, not a failure of the program)" >&2
     status=125
 fi
-rm -f "$copy"
+rm -f "$out" "$err"
 exit "$status"
