@@ -103,10 +103,11 @@ started=$(date +%s%N)
 "$WINE64" "$@" <&0 >"$out" 2>"$err" &
 wine=$!
 tail -s 0.05 -c +1 -f --pid="$wine" "$out" &
+shown=$!
 wait "$wine"
 status=$?
 ms=$((($(date +%s%N) - started) / 1000000))
-wait
+wait "$shown" # not the Xvfb this run may have started
 cat "$err" >&2
 if [ "$status" != 0 ] && [ ! -s "$out" ]; then
     echo "wine-run: $1 printed nothing and ended with status $status after $ms ms: Wine did not run it" \
