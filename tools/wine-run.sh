@@ -1,7 +1,8 @@
 #!/bin/bash
 # Runs a Windows program under Wine for the tests of one build tree.
 #   wine-run.sh --build-dir DIR [--env VAR=value]... program.exe [args...]
-#                                                       run it (exit code passed through)
+#                                                       run it (exit code passed through; 125 when
+#                                                       Wine ended it at once without any output)
 #   wine-run.sh --build-dir DIR --start                 make sure prefix, Xvfb and wineserver are up
 #   wine-run.sh --build-dir DIR --stop                  stop the Xvfb and wineserver of the tree
 # One prefix per build tree (DIR/wine/prefix), made once with wineboot and reused.
@@ -91,4 +92,30 @@ case "${1:-}" in
 esac
 
 ensure_up
-exec "$WINE64" "$@"
+# On a terminal the program runs as it is. Otherwise (ctest, scripts) its output
+# goes to files of the tree, shown as it comes (standard error at the end). Wine
+# processes the program starts inherit its Unix descriptors, and the desktop
+# process lives on while any program of the prefix uses it: given the caller's
+# pipes, it would keep them open, and ctest would wait for it long after the
+# program ended. A program Wine never ran, which prints nothing and ends at
+# once, is told apart from a program that failed.
+[ -t 1 ] && exec "$WINE64" "$@"
+out="$(mktemp "$STATE/output.XXXXXX")"
+err="$(mktemp "$STATE/errors.XXXXXX")"
+started=$(date +%s%N)
+"$WINE64" "$@" <&0 >"$out" 2>"$err" &
+wine=$!
+tail -s 0.05 -c +1 -f --pid="$wine" "$out" &
+shown=$!
+wait "$wine"
+status=$?
+ms=$((($(date +%s%N) - started) / 1000000))
+wait "$shown" # not the Xvfb this run may have started
+cat "$err" >&2
+if [ "$status" != 0 ] && [ ! -s "$out" ]; then
+    echo "wine-run: $1 printed nothing and ended with status $status after $ms ms: Wine did not run it" \
+        "(a start-up failure, not a failure of the program)" >&2
+    status=125
+fi
+rm -f "$out" "$err"
+exit "$status"

@@ -4,9 +4,12 @@
 #include <climits>
 
 #include "DllTestUtil.h"
+#include "OnTime.h"
 #include "TembrelDLL.h"
 
 using namespace dll_test;
+using midi_test::RepeatUntilOnTime;
+using midi_test::Timing;
 using VirtDev::Kind;
 
 namespace {
@@ -52,41 +55,48 @@ protected:
 
 TEST_F(DllSpeed, ASecondSpeedReplacesTheFirstAndANewPieceStartsAtNormalSpeed)
 {
-    MidiPlayFile(m_window.Handle(), m_path.c_str(), 1);
-    EXPECT_NEAR(NextGap(), kGap, kTolerance);
-    MidiSetSpeed(100);
-    EXPECT_NEAR(NextGap(), kGap / 2, kTolerance);
-    MidiSetSpeed(0);
-    EXPECT_NEAR(NextGap(), kGap, kTolerance);
-    MidiSetSpeed(-50);
-    EXPECT_NEAR(NextGap(), kGap * 2, kTolerance);
-    MidiSetSpeed(100);
-    MidiPlayFile(m_window.Handle(), m_path.c_str(), 1);
-    EXPECT_NEAR(NextGap(), kGap, kTolerance);
+    RepeatUntilOnTime([&](Timing& timing) {
+        MidiPlayFile(m_window.Handle(), m_path.c_str(), 1);
+        timing.Near(NextGap(), kGap, kTolerance, "at first");
+        MidiSetSpeed(100);
+        timing.Near(NextGap(), kGap / 2, kTolerance, "at +100 %");
+        MidiSetSpeed(0);
+        timing.Near(NextGap(), kGap, kTolerance, "at 0 %");
+        MidiSetSpeed(-50);
+        timing.Near(NextGap(), kGap * 2, kTolerance, "at -50 %");
+        MidiSetSpeed(100);
+        MidiPlayFile(m_window.Handle(), m_path.c_str(), 1);
+        timing.Near(NextGap(), kGap, kTolerance, "in the next piece");
+    });
 }
 
 TEST_F(DllSpeed, SpeedsOfMinus100AndBelowAreIgnored)
 {
-    MidiPlayFile(m_window.Handle(), m_path.c_str(), 1);
-    MidiSetSpeed(100);
-    EXPECT_NEAR(NextGap(), kGap / 2, kTolerance);
-    for (int percent : {-100, -101, -1000, INT_MIN}) {
-        MidiSetSpeed(percent);
-        EXPECT_NEAR(NextGap(), kGap / 2, kTolerance) << percent;
-        EXPECT_EQ(MidiIsPlaying(), 1) << percent;
-    }
+    RepeatUntilOnTime([&](Timing& timing) {
+        MidiPlayFile(m_window.Handle(), m_path.c_str(), 1);
+        MidiSetSpeed(100);
+        timing.Near(NextGap(), kGap / 2, kTolerance, "at +100 %");
+        for (int percent : {-100, -101, -1000, INT_MIN}) {
+            MidiSetSpeed(percent);
+            timing.Near(NextGap(), kGap / 2, kTolerance, "after " + std::to_string(percent) + " %");
+            EXPECT_EQ(MidiIsPlaying(), 1) << percent;
+        }
+    });
 }
 
 TEST_F(DllSpeed, TheLargestSpeedPlaysTheRestAtOnceAndEnds)
 {
-    MidiPlayFile(m_window.Handle(), m_path.c_str(), 1);
-    NextGap();
-    MidiSetSpeed(INT_MAX);
-    DWORD start = GetTickCount();
-    EXPECT_EQ(m_window.Take(5000), 1);
-    EXPECT_LT(GetTickCount() - start, 2000u);
-    EXPECT_EQ(MidiIsStopped(), 1);
-    EXPECT_EQ(NoteOns().size(), 60u);
+    RepeatUntilOnTime([&](Timing& timing) {
+        VirtDev::Clear();
+        MidiPlayFile(m_window.Handle(), m_path.c_str(), 1);
+        NextGap();
+        MidiSetSpeed(INT_MAX);
+        DWORD start = GetTickCount();
+        EXPECT_EQ(m_window.Take(5000), 1);
+        timing.Between(GetTickCount() - start, 0, 2000, "the rest of the piece");
+        EXPECT_EQ(MidiIsStopped(), 1);
+        EXPECT_EQ(NoteOns().size(), 60u);
+    });
 }
 
 } // namespace

@@ -200,7 +200,7 @@ std::vector<DWORD> Messages(const std::vector<Entry>& sent)
     return out;
 }
 
-void ExpectTimeline(const std::vector<Expect>& expected, const std::vector<Entry>& sent)
+void ExpectTimeline(const std::vector<Expect>& expected, const std::vector<Entry>& sent, midi_test::Timing& timing)
 {
     ASSERT_EQ(expected.size(), sent.size()) << VirtDev::Describe(sent);
     for (size_t i = 0; i < expected.size(); ++i) {
@@ -219,12 +219,11 @@ void ExpectTimeline(const std::vector<Expect>& expected, const std::vector<Entry
         const Expect& x = expected[i];
         if (x.done)
             continue; // the driver's own time
-        double error = MsBetween(sent[x.anchor], sent[i]) - x.rel;
-        EXPECT_GE(error, -1.0) << "message " << i << " early, " << VirtDev::Describe(sent[i]);
-        EXPECT_LE(error, 15.0) << "message " << i << " late, " << VirtDev::Describe(sent[i]);
-        if (i > 0 && x.anchor == expected[i - 1].anchor && x.rel == expected[i - 1].rel) {
-            EXPECT_LT(MsBetween(sent[i - 1], sent[i]), 1.0) << "message " << i << " not in the batch of " << i - 1;
-        }
+        std::string what = "message " + std::to_string(i) + " after its anchor, " + VirtDev::Describe(sent[i]);
+        timing.Between(MsBetween(sent[x.anchor], sent[i]), x.rel - 1.0, x.rel + 15.0, what);
+        if (i > 0 && x.anchor == expected[i - 1].anchor && x.rel == expected[i - 1].rel)
+            timing.Between(MsBetween(sent[i - 1], sent[i]), 0.0, 1.0,
+                           "message " + std::to_string(i) + " in the batch of " + std::to_string(i - 1));
     }
 }
 

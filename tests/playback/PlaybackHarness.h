@@ -12,6 +12,7 @@
 #include "CallbackHold.h"
 #include "MidiFile.h"
 #include "MidiImage.h"
+#include "OnTime.h"
 #include "virtdev.h"
 
 namespace pb {
@@ -60,9 +61,11 @@ std::vector<VirtDev::Entry> Sent(const std::vector<VirtDev::Entry>& log);
 // The same with the completions of the long messages.
 std::vector<VirtDev::Entry> SentAndDone(const std::vector<VirtDev::Entry>& log);
 std::vector<VirtDev::Entry> Sent();
-// Orders and counts exactly; each message no more than 1 ms early and 15 ms
-// late against its anchor; messages of one batch within 1 ms of each other.
-void ExpectTimeline(const std::vector<Expect>& expected, const std::vector<VirtDev::Entry>& sent);
+// Orders and counts exactly; times into timing: each message no more than 1 ms
+// early and 15 ms late against its anchor, messages of one batch within 1 ms of
+// each other.
+void ExpectTimeline(const std::vector<Expect>& expected, const std::vector<VirtDev::Entry>& sent,
+                    midi_test::Timing& timing);
 double MsBetween(const VirtDev::Entry& from, const VirtDev::Entry& to);
 std::vector<DWORD> Messages(const std::vector<VirtDev::Entry>& sent);
 bool IsNoteOn(DWORD msg);

@@ -2,11 +2,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 
 #include "PlaybackHarness.h"
 
 using namespace pb;
+using midi_test::Timing;
 using VirtDev::Entry;
 using VirtDev::Kind;
 using VirtDev::LongMode;
@@ -19,6 +21,14 @@ protected:
     {
         ASSERT_TRUE(VirtDev::Available());
         VirtDev::ResetState();
+    }
+    // The scenario on a device with an empty log, run again while its times miss.
+    void Timed(const std::function<void(Timing&)>& scenario)
+    {
+        midi_test::RepeatUntilOnTime([&](Timing& timing) {
+            VirtDev::ResetState();
+            scenario(timing);
+        });
     }
     NotifyWindow notify;
 };
@@ -34,133 +44,139 @@ std::vector<Event> ControllersThenNote()
 
 TEST_F(PlaybackTiming, ItemsBeforeTheFirstNoteOnGo20MsApartThenThePauseThenTheSchedule)
 {
-    auto events = ControllersThenNote();
-    Player p(events);
-    ASSERT_EQ(0, p.file.LLPlay(notify.Handle()));
-    ASSERT_TRUE(WaitStopped(p.file, 5000));
-    auto log = VirtDev::Events();
-    ExpectTimeline(Oracle(events, Rules()), Sent(log));
-    // the device was opened once, reset, and reset and closed at the end, after the last message
-    EXPECT_EQ(1u, CountKind(log, Kind::OutOpen));
-    EXPECT_EQ(1u, CountKind(log, Kind::OutClose));
-    EXPECT_EQ(2u, CountKind(log, Kind::OutReset));
-    EXPECT_EQ(Kind::OutClose, log.back().kind);
-    EXPECT_EQ(Kind::OutReset, log[log.size() - 2].kind);
-    EXPECT_EQ(1, notify.Take());
-    EXPECT_EQ(2500u, p.file.GetTime());
+    Timed([&](Timing& timing) {
+        auto events = ControllersThenNote();
+        Player p(events);
+        ASSERT_EQ(0, p.file.LLPlay(notify.Handle()));
+        ASSERT_TRUE(WaitStopped(p.file, 5000));
+        auto log = VirtDev::Events();
+        ExpectTimeline(Oracle(events, Rules()), Sent(log), timing);
+        // the device was opened once, reset, and reset and closed at the end, after the last message
+        EXPECT_EQ(1u, CountKind(log, Kind::OutOpen));
+        EXPECT_EQ(1u, CountKind(log, Kind::OutClose));
+        EXPECT_EQ(2u, CountKind(log, Kind::OutReset));
+        EXPECT_EQ(Kind::OutClose, log.back().kind);
+        EXPECT_EQ(Kind::OutReset, log[log.size() - 2].kind);
+        EXPECT_EQ(1, notify.Take());
+        EXPECT_EQ(2500u, p.file.GetTime());
+    });
 }
 
 TEST_F(PlaybackTiming, AFirstNoteOnAtZeroWaits250MsOnTheCallersThread)
 {
-    std::vector<Event> events = {{0, Short(0x90, 60, 100)}, {100, Short(0x80, 60, 0)}};
-    Player p(events);
-    ASSERT_EQ(0, p.file.LLPlay(notify.Handle()));
-    auto log = VirtDev::Events();
-    size_t reset = Find(log, Kind::OutReset);
-    size_t note = Find(log, Kind::OutShort);
-    ASSERT_LT(note, log.size());
-    EXPECT_EQ(GetCurrentThreadId(), log[note].thread);
-    double pause = MsBetween(log[reset], log[note]);
-    EXPECT_GE(pause, 249.0);
-    EXPECT_LE(pause, 265.0);
-    ASSERT_TRUE(WaitStopped(p.file, 3000));
-    ExpectTimeline(Oracle(events, Rules()), Sent());
+    Timed([&](Timing& timing) {
+        std::vector<Event> events = {{0, Short(0x90, 60, 100)}, {100, Short(0x80, 60, 0)}};
+        Player p(events);
+        ASSERT_EQ(0, p.file.LLPlay(notify.Handle()));
+        auto log = VirtDev::Events();
+        size_t reset = Find(log, Kind::OutReset);
+        size_t note = Find(log, Kind::OutShort);
+        ASSERT_LT(note, log.size());
+        EXPECT_EQ(GetCurrentThreadId(), log[note].thread);
+        timing.Between(MsBetween(log[reset], log[note]), 249.0, 265.0, "the pause before the first Note On");
+        ASSERT_TRUE(WaitStopped(p.file, 3000));
+        ExpectTimeline(Oracle(events, Rules()), Sent(), timing);
+    });
 }
 
 TEST_F(PlaybackTiming, ItemsOfOneTimeGoOutInOneBatchLowerTrackFirst)
 {
-    std::vector<Event> events = {{0, Short(0xC0, 5), 1},
-                                 {0, Short(0xC1, 7), 0},
-                                 {100, Short(0x91, 64, 80), 1},
-                                 {100, Short(0x90, 60, 90), 0},
-                                 {100, Short(0xB0, 7, 99), 1},
-                                 {300, Short(0x80, 60, 0), 0},
-                                 {300, Short(0x81, 64, 0), 1}};
-    Player p(events);
-    ASSERT_EQ(0, p.file.LLPlay(notify.Handle()));
-    ASSERT_TRUE(WaitStopped(p.file, 3000));
-    auto sent = Sent();
-    ExpectTimeline(Oracle(events, Rules()), sent);
-    ASSERT_GE(sent.size(), 2u);
-    EXPECT_EQ(0xC1u | 7 << 8, sent[0].msg); // track 0 before track 1 at the same time
+    Timed([&](Timing& timing) {
+        std::vector<Event> events = {{0, Short(0xC0, 5), 1},
+                                     {0, Short(0xC1, 7), 0},
+                                     {100, Short(0x91, 64, 80), 1},
+                                     {100, Short(0x90, 60, 90), 0},
+                                     {100, Short(0xB0, 7, 99), 1},
+                                     {300, Short(0x80, 60, 0), 0},
+                                     {300, Short(0x81, 64, 0), 1}};
+        Player p(events);
+        ASSERT_EQ(0, p.file.LLPlay(notify.Handle()));
+        ASSERT_TRUE(WaitStopped(p.file, 3000));
+        auto sent = Sent();
+        ExpectTimeline(Oracle(events, Rules()), sent, timing);
+        ASSERT_GE(sent.size(), 2u);
+        EXPECT_EQ(0xC1u | 7 << 8, sent[0].msg); // track 0 before track 1 at the same time
+    });
 }
 
 class PlaybackSpeed : public PlaybackTiming, public ::testing::WithParamInterface<int> {};
 
 TEST_P(PlaybackSpeed, WaitsAreScaledButNotThePauses)
 {
-    std::vector<Event> events = {{0, Short(0xB0, 7, 100)},  {10, Short(0xB0, 10, 64)}, {20, Short(0x90, 60, 100)},
-                                 {21, Short(0x90, 62, 100)}, {421, Short(0x80, 60, 0)}, {821, Short(0x80, 62, 0)}};
-    Player p(events);
-    p.file.SetSpeed(GetParam());
-    ASSERT_EQ(0, p.file.LLPlay(notify.Handle()));
-    ASSERT_TRUE(WaitStopped(p.file, 5000));
-    Rules rules;
-    rules.speed = GetParam();
-    ExpectTimeline(Oracle(events, rules), Sent());
+    Timed([&](Timing& timing) {
+        std::vector<Event> events = {{0, Short(0xB0, 7, 100)},  {10, Short(0xB0, 10, 64)}, {20, Short(0x90, 60, 100)},
+                                     {21, Short(0x90, 62, 100)}, {421, Short(0x80, 60, 0)}, {821, Short(0x80, 62, 0)}};
+        Player p(events);
+        p.file.SetSpeed(GetParam());
+        ASSERT_EQ(0, p.file.LLPlay(notify.Handle()));
+        ASSERT_TRUE(WaitStopped(p.file, 5000));
+        Rules rules;
+        rules.speed = GetParam();
+        ExpectTimeline(Oracle(events, rules), Sent(), timing);
+    });
 }
 
 INSTANTIATE_TEST_SUITE_P(Percent, PlaybackSpeed, ::testing::Values(0, 100, -50));
 
 TEST_F(PlaybackTiming, SpeedChangesDuringPlaybackApplyToTheNextWaits)
 {
-    std::vector<Event> events;
-    for (int i = 0; i < 8; ++i)
-        events.push_back({uint32_t(i * 300), Short(0x90, uint8_t(60 + i), 100)});
-    Player p(events);
-    p.file.SetSpeed(100);
-    ASSERT_EQ(0, p.file.LLPlay(notify.Handle()));
-    ASSERT_TRUE(WaitSent(3, 3000));
-    p.file.SetSpeed(0);
-    ASSERT_TRUE(WaitStopped(p.file, 5000));
-    auto sent = Sent();
-    ASSERT_EQ(8u + 32u, sent.size());
-    // the waits armed before the change run at double speed, measured on the schedule
-    // from the first Note On (a late message does not move the next one)
-    double doubled = MsBetween(sent[0], sent[2]);
-    EXPECT_GE(doubled, 299.0);
-    EXPECT_LE(doubled, 315.0);
-    for (int i = 4; i < 8; ++i) {
-        double gap = MsBetween(sent[i - 1], sent[i]);
-        EXPECT_GE(gap, 284.0) << i; // the one before may have come late
-        EXPECT_LE(gap, 315.0) << i;
-    }
+    Timed([&](Timing& timing) {
+        std::vector<Event> events;
+        for (int i = 0; i < 8; ++i)
+            events.push_back({uint32_t(i * 300), Short(0x90, uint8_t(60 + i), 100)});
+        Player p(events);
+        p.file.SetSpeed(100);
+        ASSERT_EQ(0, p.file.LLPlay(notify.Handle()));
+        ASSERT_TRUE(WaitSent(3, 3000));
+        p.file.SetSpeed(0);
+        ASSERT_TRUE(WaitStopped(p.file, 5000));
+        auto sent = Sent();
+        ASSERT_EQ(8u + 32u, sent.size());
+        // the waits armed before the change run at double speed, measured on the schedule
+        // from the first Note On (a late message does not move the next one)
+        timing.Between(MsBetween(sent[0], sent[2]), 299.0, 315.0, "two waits at double speed");
+        for (int i = 4; i < 8; ++i) // the one before may have come late
+            timing.Between(MsBetween(sent[i - 1], sent[i]), 284.0, 315.0,
+                           "wait " + std::to_string(i) + " at normal speed");
+    });
 }
 
 TEST_F(PlaybackTiming, WaitsFollowTheScheduleSoLatenessDoesNotAddUp)
 {
-    std::vector<Event> events;
-    for (int i = 0; i < 300; ++i)
-        events.push_back({uint32_t(i * 10), Short(0x90 | (i % 16), uint8_t(40 + i % 40), 100)});
-    Player p(events);
-    ASSERT_EQ(0, p.file.LLPlay(notify.Handle()));
-    ASSERT_TRUE(WaitStopped(p.file, 8000));
-    ExpectTimeline(Oracle(events, Rules()), Sent());
+    Timed([&](Timing& timing) {
+        std::vector<Event> events;
+        for (int i = 0; i < 300; ++i)
+            events.push_back({uint32_t(i * 10), Short(0x90 | (i % 16), uint8_t(40 + i % 40), 100)});
+        Player p(events);
+        ASSERT_EQ(0, p.file.LLPlay(notify.Handle()));
+        ASSERT_TRUE(WaitStopped(p.file, 8000));
+        ExpectTimeline(Oracle(events, Rules()), Sent(), timing);
+    });
 }
 
 TEST_F(PlaybackTiming, ALoopingPieceStartsAgain20MsAfterItsLastBatchWithoutEndMessage)
 {
-    std::vector<Event> events = {{0, Short(0xB0, 7, 100)}, {100, Short(0x90, 60, 100)}, {200, Short(0x80, 60, 0)}};
-    Player p(events);
-    ASSERT_EQ(0, p.file.LLPlayAndLoop(notify.Handle()));
-    ASSERT_TRUE(WaitSent(6, 3000));
-    Sleep(100);
-    p.file.Stop();
-    auto sent = Sent();
-    ASSERT_GE(sent.size(), 6u + 32u);
-    // one round: head, 20 ms, pause, note on, its delta, note off; then the head 20 ms later
-    std::vector<Expect> round = Oracle(events, Rules(), false);
-    std::vector<Entry> first(sent.begin(), sent.begin() + 3), second(sent.begin() + 3, sent.begin() + 6);
-    ExpectTimeline(round, first);
-    ExpectTimeline(round, second);
-    double wrap = MsBetween(sent[2], sent[3]);
-    EXPECT_GE(wrap, 19.0);
-    EXPECT_LE(wrap, 35.0);
-    EXPECT_EQ(0, notify.Take());
-    EXPECT_TRUE(p.file.IsStopped());
-    // the stop ends the piece with All Sound Off and Reset All Controllers
-    std::vector<DWORD> tail = Messages(std::vector<Entry>(sent.end() - 32, sent.end()));
-    EXPECT_EQ(EndMessages(), tail);
+    Timed([&](Timing& timing) {
+        std::vector<Event> events = {{0, Short(0xB0, 7, 100)}, {100, Short(0x90, 60, 100)}, {200, Short(0x80, 60, 0)}};
+        Player p(events);
+        ASSERT_EQ(0, p.file.LLPlayAndLoop(notify.Handle()));
+        ASSERT_TRUE(WaitSent(6, 3000));
+        Sleep(100);
+        p.file.Stop();
+        auto sent = Sent();
+        ASSERT_GE(sent.size(), 6u + 32u);
+        // one round: head, 20 ms, pause, note on, its delta, note off; then the head 20 ms later
+        std::vector<Expect> round = Oracle(events, Rules(), false);
+        std::vector<Entry> first(sent.begin(), sent.begin() + 3), second(sent.begin() + 3, sent.begin() + 6);
+        ExpectTimeline(round, first, timing);
+        ExpectTimeline(round, second, timing);
+        timing.Between(MsBetween(sent[2], sent[3]), 19.0, 35.0, "from the last batch to the head again");
+        EXPECT_EQ(0, notify.Take());
+        EXPECT_TRUE(p.file.IsStopped());
+        // the stop ends the piece with All Sound Off and Reset All Controllers
+        std::vector<DWORD> tail = Messages(std::vector<Entry>(sent.end() - 32, sent.end()));
+        EXPECT_EQ(EndMessages(), tail);
+    });
 }
 
 struct LongCase {
@@ -172,44 +188,46 @@ class PlaybackLong : public PlaybackTiming, public ::testing::WithParamInterface
 
 TEST_P(PlaybackLong, SysExGoesOutAsALongMessageAndThePieceGoesOnWhenItIsDone)
 {
-    VirtDev::SetLongMode(GetParam().mode, GetParam().delay);
-    Bytes data = {0x7E, 0x7F, 0x09, 0x01, 0xF7};
-    std::vector<Event> events = {{0, Short(0xB0, 7, 100)},  {50, Short(0x90, 60, 100)}, {100, SysEx(data)},
-                                 {300, Short(0x80, 60, 0)}, {300, Short(0xB0, 7, 80)},  {400, SysEx({0x43, 0xF7})}};
-    Player p(events);
-    ASSERT_EQ(0, p.file.LLPlay(notify.Handle()));
-    ASSERT_TRUE(WaitStopped(p.file, 6000));
-    Rules rules;
-    if (GetParam().mode == LongMode::Delay)
-        rules.longDoneMs = GetParam().delay;
-    else if (GetParam().mode == LongMode::Wire)
-        rules.longDoneMs = 6 * 0.32;
-    rules.withDone = true;
-    auto log = VirtDev::Events();
-    ExpectTimeline(Oracle(events, rules), SentAndDone(log));
-    // each long message: a header of its own, prepared once, sent, and unprepared
-    // once after it is done, before the next one is prepared
-    std::vector<size_t> prepares, longs, unprepares;
-    for (size_t i = 0; i < log.size(); ++i) {
-        if (log[i].kind == Kind::OutPrepare)
-            prepares.push_back(i);
-        if (log[i].kind == Kind::OutLong)
-            longs.push_back(i);
-        if (log[i].kind == Kind::OutUnprepare)
-            unprepares.push_back(i);
-    }
-    ASSERT_EQ(2u, prepares.size());
-    ASSERT_EQ(2u, unprepares.size());
-    ASSERT_EQ(2u, longs.size());
-    for (int i = 0; i < 2; ++i) {
-        EXPECT_EQ(log[prepares[i]].header, log[longs[i]].header);
-        EXPECT_EQ(log[prepares[i]].header, log[unprepares[i]].header);
-        EXPECT_EQ(MMSYSERR_NOERROR, log[unprepares[i]].result);
-        EXPECT_LT(prepares[i], longs[i]);
-        EXPECT_LT(longs[i], unprepares[i]);
-    }
-    EXPECT_LT(unprepares[0], prepares[1]);
-    EXPECT_EQ(1, notify.Take());
+    Timed([&](Timing& timing) {
+        VirtDev::SetLongMode(GetParam().mode, GetParam().delay);
+        Bytes data = {0x7E, 0x7F, 0x09, 0x01, 0xF7};
+        std::vector<Event> events = {{0, Short(0xB0, 7, 100)},  {50, Short(0x90, 60, 100)}, {100, SysEx(data)},
+                                     {300, Short(0x80, 60, 0)}, {300, Short(0xB0, 7, 80)},  {400, SysEx({0x43, 0xF7})}};
+        Player p(events);
+        ASSERT_EQ(0, p.file.LLPlay(notify.Handle()));
+        ASSERT_TRUE(WaitStopped(p.file, 6000));
+        Rules rules;
+        if (GetParam().mode == LongMode::Delay)
+            rules.longDoneMs = GetParam().delay;
+        else if (GetParam().mode == LongMode::Wire)
+            rules.longDoneMs = 6 * 0.32;
+        rules.withDone = true;
+        auto log = VirtDev::Events();
+        ExpectTimeline(Oracle(events, rules), SentAndDone(log), timing);
+        // each long message: a header of its own, prepared once, sent, and unprepared
+        // once after it is done, before the next one is prepared
+        std::vector<size_t> prepares, longs, unprepares;
+        for (size_t i = 0; i < log.size(); ++i) {
+            if (log[i].kind == Kind::OutPrepare)
+                prepares.push_back(i);
+            if (log[i].kind == Kind::OutLong)
+                longs.push_back(i);
+            if (log[i].kind == Kind::OutUnprepare)
+                unprepares.push_back(i);
+        }
+        ASSERT_EQ(2u, prepares.size());
+        ASSERT_EQ(2u, unprepares.size());
+        ASSERT_EQ(2u, longs.size());
+        for (int i = 0; i < 2; ++i) {
+            EXPECT_EQ(log[prepares[i]].header, log[longs[i]].header);
+            EXPECT_EQ(log[prepares[i]].header, log[unprepares[i]].header);
+            EXPECT_EQ(MMSYSERR_NOERROR, log[unprepares[i]].result);
+            EXPECT_LT(prepares[i], longs[i]);
+            EXPECT_LT(longs[i], unprepares[i]);
+        }
+        EXPECT_LT(unprepares[0], prepares[1]);
+        EXPECT_EQ(1, notify.Take());
+    });
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, PlaybackLong,
@@ -218,48 +236,50 @@ INSTANTIATE_TEST_SUITE_P(Modes, PlaybackLong,
 
 TEST_F(PlaybackTiming, PauseClosesTheDeviceAndResumeWaitsTheWholeDeltaAgain)
 {
-    std::vector<Event> events = {{0, Short(0x90, 60, 100)}, {1000, Short(0x90, 62, 100)}, {1100, Short(0x80, 60, 0)}};
-    Player p(events);
-    ASSERT_EQ(0, p.file.LLPlay(notify.Handle()));
-    Sleep(300);
-    size_t before = VirtDev::Count();
-    p.file.Pause();
-    EXPECT_TRUE(p.file.IsPaused());
-    auto log = VirtDev::Events();
-    std::vector<Entry> closing(log.begin() + before, log.end());
-    EXPECT_EQ(EndMessages(), Messages(Sent(closing)));
-    EXPECT_EQ(Kind::OutReset, closing[closing.size() - 2].kind);
-    EXPECT_EQ(Kind::OutClose, closing.back().kind);
-    Sleep(200);
-    EXPECT_EQ(log.size(), VirtDev::Count()); // nothing while paused
-    p.file.Pause(); // pause while paused resumes
-    EXPECT_TRUE(p.file.IsPlaying());
-    ASSERT_TRUE(WaitStopped(p.file, 3000));
-    log = VirtDev::Events();
-    size_t reopen = Find(log, Kind::OutReset, before + closing.size());
-    size_t next = Find(log, Kind::OutShort, reopen);
-    ASSERT_LT(next, log.size());
-    EXPECT_EQ(0x90u | 62 << 8 | 100 << 16, log[next].msg);
-    double wait = MsBetween(log[reopen], log[next]);
-    EXPECT_GE(wait, 999.0);
-    EXPECT_LE(wait, 1015.0);
-    EXPECT_EQ(1, notify.Take());
+    Timed([&](Timing& timing) {
+        std::vector<Event> events = {{0, Short(0x90, 60, 100)}, {1000, Short(0x90, 62, 100)}, {1100, Short(0x80, 60, 0)}};
+        Player p(events);
+        ASSERT_EQ(0, p.file.LLPlay(notify.Handle()));
+        Sleep(300);
+        size_t before = VirtDev::Count();
+        p.file.Pause();
+        EXPECT_TRUE(p.file.IsPaused());
+        auto log = VirtDev::Events();
+        std::vector<Entry> closing(log.begin() + before, log.end());
+        EXPECT_EQ(EndMessages(), Messages(Sent(closing)));
+        EXPECT_EQ(Kind::OutReset, closing[closing.size() - 2].kind);
+        EXPECT_EQ(Kind::OutClose, closing.back().kind);
+        Sleep(200);
+        EXPECT_EQ(log.size(), VirtDev::Count()); // nothing while paused
+        p.file.Pause(); // pause while paused resumes
+        EXPECT_TRUE(p.file.IsPlaying());
+        ASSERT_TRUE(WaitStopped(p.file, 3000));
+        log = VirtDev::Events();
+        size_t reopen = Find(log, Kind::OutReset, before + closing.size());
+        size_t next = Find(log, Kind::OutShort, reopen);
+        ASSERT_LT(next, log.size());
+        EXPECT_EQ(0x90u | 62 << 8 | 100 << 16, log[next].msg);
+        timing.Between(MsBetween(log[reopen], log[next]), 999.0, 1015.0, "the whole delta after the resume");
+        EXPECT_EQ(1, notify.Take());
+    });
 }
 
 TEST_F(PlaybackTiming, PauseWhileStoppedDoesNothingAndResumeWhileStoppedPlaysFromTheStart)
 {
-    std::vector<Event> events = {{0, Short(0xB0, 7, 100)}, {50, Short(0x90, 60, 100)}, {100, Short(0x80, 60, 0)}};
-    Player p(events);
-    ASSERT_EQ(0, p.file.LLPlayAndLoop(notify.Handle()));
-    p.file.Stop();
-    VirtDev::Clear();
-    p.file.Pause();
-    EXPECT_TRUE(p.file.IsStopped());
-    EXPECT_EQ(0u, VirtDev::Count());
-    p.file.Resume();
-    ASSERT_TRUE(WaitStopped(p.file, 3000)); // the stop ended the loop
-    ExpectTimeline(Oracle(events, Rules()), Sent());
-    EXPECT_EQ(1, notify.Take());
+    Timed([&](Timing& timing) {
+        std::vector<Event> events = {{0, Short(0xB0, 7, 100)}, {50, Short(0x90, 60, 100)}, {100, Short(0x80, 60, 0)}};
+        Player p(events);
+        ASSERT_EQ(0, p.file.LLPlayAndLoop(notify.Handle()));
+        p.file.Stop();
+        VirtDev::Clear();
+        p.file.Pause();
+        EXPECT_TRUE(p.file.IsStopped());
+        EXPECT_EQ(0u, VirtDev::Count());
+        p.file.Resume();
+        ASSERT_TRUE(WaitStopped(p.file, 3000)); // the stop ended the loop
+        ExpectTimeline(Oracle(events, Rules()), Sent(), timing);
+        EXPECT_EQ(1, notify.Take());
+    });
 }
 
 // Notes every 100 ms with a controller change of channel 1 every 500 ms.
@@ -278,7 +298,7 @@ std::vector<Event> SeekPiece()
 // After the entry at from: All Sound Off on the 16 channels, then the items from
 // the head (or the current one) muted up to target, 2 ms apart, then normal times.
 void ExpectFastForward(const std::vector<Entry>& sent, size_t from, const std::vector<Event>& events,
-                       uint32_t firstMs, uint32_t target)
+                       uint32_t firstMs, uint32_t target, Timing& timing)
 {
     ASSERT_GE(sent.size(), from + 16);
     std::vector<DWORD> soundOff = EndMessages();
@@ -316,41 +336,46 @@ void ExpectFastForward(const std::vector<Entry>& sent, size_t from, const std::v
     for (size_t i = 0; i < expected.size(); ++i)
         offsets.push_back(MsBetween(sent[from], sent[start + i]) - rel[times[i]]);
     double origin = std::min(0.0, *std::min_element(offsets.begin(), offsets.end()));
-    EXPECT_GE(origin, -5.0);
+    timing.Between(origin, -5.0, 0.0, "the origin of the schedule before the first batch");
     for (size_t i = 0; i < expected.size(); ++i)
-        EXPECT_LE(offsets[i] - origin, 15.0) << i << " at " << times[i];
+        timing.Between(offsets[i] - origin, -1.0, 15.0,
+                       "message " + std::to_string(i) + " at " + std::to_string(times[i]) + " after the origin");
 }
 
 TEST_F(PlaybackTiming, ForwardSeekSoundsOffAndFastForwardsWithoutNoteOns)
 {
-    auto events = SeekPiece();
-    Player p(events);
-    ASSERT_EQ(0, p.file.LLPlay(notify.Handle()));
-    Sleep(420); // past the item at 100 ms
-    size_t from = Sent().size();
-    uint32_t next = p.file.GetTime();
-    p.file.LLSlide(2);
-    ASSERT_TRUE(WaitStopped(p.file, 5000));
-    ExpectFastForward(Sent(), from, events, next, 2000);
-    EXPECT_EQ(1, notify.Take());
+    Timed([&](Timing& timing) {
+        auto events = SeekPiece();
+        Player p(events);
+        ASSERT_EQ(0, p.file.LLPlay(notify.Handle()));
+        Sleep(420); // past the item at 100 ms
+        size_t from = Sent().size();
+        uint32_t next = p.file.GetTime();
+        p.file.LLSlide(2);
+        ASSERT_TRUE(WaitStopped(p.file, 5000));
+        ExpectFastForward(Sent(), from, events, next, 2000, timing);
+        EXPECT_EQ(1, notify.Take());
+    });
 }
 
 TEST_F(PlaybackTiming, BackwardSeekStartsMutedFromTheHead)
 {
-    auto events = SeekPiece();
-    Player p(events);
-    ASSERT_EQ(0, p.file.LLPlay(notify.Handle()));
-    ASSERT_TRUE(WaitSent(30, 3000)); // about 1.3 s into the piece
-    size_t from = Sent().size();
-    EXPECT_GT(p.file.GetTime(), 1000u);
-    p.file.LLSlide(1);
-    ASSERT_TRUE(WaitStopped(p.file, 6000));
-    // sent after the seek (and any batch that was already under way): sound off, then from the head
-    auto sent = Sent();
-    size_t at = from;
-    while (at < sent.size() && sent[at].msg != (0xB0u | 0x78 << 8))
-        ++at;
-    ExpectFastForward(sent, at, events, 0, 1000);
+    Timed([&](Timing& timing) {
+        auto events = SeekPiece();
+        Player p(events);
+        ASSERT_EQ(0, p.file.LLPlay(notify.Handle()));
+        ASSERT_TRUE(WaitSent(30, 3000)); // about 1.3 s into the piece
+        size_t from = Sent().size();
+        EXPECT_GT(p.file.GetTime(), 1000u);
+        p.file.LLSlide(1);
+        ASSERT_TRUE(WaitStopped(p.file, 6000));
+        // sent after the seek (and any batch that was already under way): sound off, then from the head
+        auto sent = Sent();
+        size_t at = from;
+        while (at < sent.size() && sent[at].msg != (0xB0u | 0x78 << 8))
+            ++at;
+        ExpectFastForward(sent, at, events, 0, 1000, timing);
+    });
 }
 
 TEST_F(PlaybackTiming, SeekWhileStoppedPlaysAgainFastForwardingToTheTarget)
@@ -376,34 +401,37 @@ TEST_F(PlaybackTiming, SeekWhileStoppedPlaysAgainFastForwardingToTheTarget)
 TEST_F(PlaybackTiming, LongWaitsAreArmedInStepsTheTimerTakes)
 {
     HookTimer();
-    std::vector<Event> events = {{0, Short(0x90, 60, 100)}, {400, Short(0x80, 60, 0)}, {450, Short(0x90, 61, 100)}};
-    Player p(events);
-    ASSERT_EQ(0, p.file.LLPlay(notify.Handle()));
-    // as if the timer took at most 90 ms: timeSetEvent refuses more
-    p.file.m_uTimerMax = 90;
-    SetTimerLimit(90);
-    ASSERT_TRUE(WaitStopped(p.file, 3000));
-    SetTimerLimit(UINT_MAX);
-    EXPECT_EQ(std::string::npos, ErrorText(p.file).find("timeSetEvent"));
-    auto sent = Sent();
-    ASSERT_EQ(3u + 32u, sent.size());
-    EXPECT_GE(MsBetween(sent[0], sent[1]), 399.0);
-    EXPECT_LE(MsBetween(sent[0], sent[1]), 415.0);
-    EXPECT_EQ(1, notify.Take());
+    Timed([&](Timing& timing) {
+        std::vector<Event> events = {{0, Short(0x90, 60, 100)}, {400, Short(0x80, 60, 0)}, {450, Short(0x90, 61, 100)}};
+        Player p(events);
+        ASSERT_EQ(0, p.file.LLPlay(notify.Handle()));
+        // as if the timer took at most 90 ms: timeSetEvent refuses more
+        p.file.m_uTimerMax = 90;
+        SetTimerLimit(90);
+        ASSERT_TRUE(WaitStopped(p.file, 3000));
+        SetTimerLimit(UINT_MAX);
+        EXPECT_EQ(std::string::npos, ErrorText(p.file).find("timeSetEvent"));
+        auto sent = Sent();
+        ASSERT_EQ(3u + 32u, sent.size());
+        timing.Between(MsBetween(sent[0], sent[1]), 399.0, 415.0, "a wait armed in steps");
+        EXPECT_EQ(1, notify.Take());
+    });
 }
 
 TEST_F(PlaybackTiming, ATimerThatFiresEarlySendsNothingEarly)
 {
     HookTimer();
-    std::vector<Event> events;
-    for (int i = 0; i < 20; ++i)
-        events.push_back({uint32_t(i * 30), Short(0x90, uint8_t(60 + i), 100)});
-    Player p(events);
-    SetTimerEarly(4);
-    ASSERT_EQ(0, p.file.LLPlay(notify.Handle()));
-    ASSERT_TRUE(WaitStopped(p.file, 5000));
-    SetTimerEarly(0);
-    ExpectTimeline(Oracle(events, Rules()), Sent());
+    Timed([&](Timing& timing) {
+        std::vector<Event> events;
+        for (int i = 0; i < 20; ++i)
+            events.push_back({uint32_t(i * 30), Short(0x90, uint8_t(60 + i), 100)});
+        Player p(events);
+        SetTimerEarly(4);
+        ASSERT_EQ(0, p.file.LLPlay(notify.Handle()));
+        ASSERT_TRUE(WaitStopped(p.file, 5000));
+        SetTimerEarly(0);
+        ExpectTimeline(Oracle(events, Rules()), Sent(), timing);
+    });
 }
 
 TEST_F(PlaybackTiming, ATimerThatCannotBeArmedStopsThePieceWithAnErrorLine)

@@ -23,13 +23,12 @@ protected:
     void SetUp() override
     {
         PlayerFrameFixture::SetUp();
-        m_state = TembrelStandIn();
-    }
-    // The output devices of this process; before its first multimedia call.
-    static void SetDevices(const char* devices)
-    {
-        SetEnvironmentVariableA("VIRTMIDI_OUT", devices);
+        // winmm asks the driver for its devices once a process: every case has these.
+        SetEnvironmentVariableA("VIRTMIDI_OUT", "Port A:port|Synth B:synth|Square C:sqsynth|FM D:fmsynth|Map E:mapper|"
+                                                "Table F:wavetable|Soft G:swsynth|Odd H:99");
         ASSERT_TRUE(VirtDev::Available());
+        m_state = TembrelStandIn();
+        *m_state = TembrelStandInState(); // nothing scripted or logged by an earlier case
     }
     HWND DeviceList() const { return GetDlgItem(Frame()->m_wndDeviceBar.m_hWnd, IDC_DEVICE_COMBO); }
     std::vector<std::string> DeviceTexts() const
@@ -59,8 +58,6 @@ protected:
 
 TEST_F(PlayerFrame, DeviceListNamesEveryTechnology)
 {
-    SetDevices("Port A:port|Synth B:synth|Square C:sqsynth|FM D:fmsynth|Map E:mapper|Table F:wavetable|"
-               "Soft G:swsynth|Odd H:99");
     ASSERT_TRUE(Open());
     const std::vector<std::string> expected = {
         "No Output Device Selected", "Port A (MIDI hardware port)", "Synth B (Synthesizer)",
@@ -73,32 +70,32 @@ TEST_F(PlayerFrame, DeviceListNamesEveryTechnology)
 
 TEST_F(PlayerFrame, DeviceThatCannotBeReadKeepsItsPosition)
 {
-    SetDevices("A|B|C");
     VirtDev::SetFail(VirtDev::Call::OutCaps, MMSYSERR_ERROR, 1);
     ASSERT_TRUE(Open());
+    VirtDev::ClearFailures();
     const std::vector<std::string> expected = {
-        "No Output Device Selected", "A (MIDI hardware port)", "Device 1 (Unknown)", "C (MIDI hardware port)",
+        "No Output Device Selected", "Port A (MIDI hardware port)", "Device 1 (Unknown)",
+        "Square C (Square Wave synthesizer)", "FM D (FM synthesizer)", "Map E (Microsoft MIDI mapper)",
+        "Table F (Unknown)", "Soft G (Unknown)", "Odd H (Unknown)",
     };
     EXPECT_EQ(DeviceTexts(), expected);
 }
 
 TEST_F(PlayerFrame, StoredDeviceIsSelectedWhenInRange)
 {
-    SetDevices("A|B|C");
     ASSERT_TRUE(Open());
-    const struct { int stored, selection; } cases[] = {{0, 0}, {2, 2}, {3, 3}, {4, CB_ERR}, {5, CB_ERR}, {-1, CB_ERR}};
+    const struct { int stored, selection; } cases[] = {{0, 0}, {2, 2}, {8, 8}, {9, CB_ERR}, {10, CB_ERR}, {-1, CB_ERR}};
     for (const auto& c : cases) {
         SetSetting("Device", c.stored);
         Frame()->FillDeviceList();
         EXPECT_EQ(Selection(), c.selection) << c.stored;
-        EXPECT_EQ(DeviceTexts().size(), 4u);
+        EXPECT_EQ(DeviceTexts().size(), 9u);
         EXPECT_EQ(Setting("Device"), c.stored); // kept until the user chooses
     }
 }
 
 TEST_F(PlayerFrame, ChoosingADeviceStoresItsPosition)
 {
-    SetDevices("A|B|C");
     ASSERT_TRUE(Open());
     ClearLog();
     for (int position : {2, 0, 3}) {

@@ -26,6 +26,7 @@ protected:
     void SetUp() override
     {
         m_state = TembrelStandIn();
+        *m_state = TembrelStandInState(); // nothing scripted or logged by an earlier case
         theApp.InitNames();
         m_strKey = "Corvane Tests\\PlayerView " + Pid();
         theApp.SetRegistryKey(m_strKey.c_str());

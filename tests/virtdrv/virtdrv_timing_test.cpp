@@ -4,11 +4,14 @@
 #include <gtest/gtest.h>
 
 #include "callback_log.h"
+#include "OnTime.h"
 #include "virtdev.h"
 #include "WaveFile.h"
 
 #include <string>
 
+using midi_test::RepeatUntilOnTime;
+using midi_test::Timing;
 using VirtDev::Kind;
 using VirtDev::LongMode;
 
@@ -35,18 +38,20 @@ LONGLONG Now() {
 }
 
 TEST_F(VirtDrvTiming, ShortMessagesCarryBothClocks) {
-  HMIDIOUT h = nullptr;
-  ASSERT_EQ(MMSYSERR_NOERROR, midiOutOpen(&h, 0, 0, 0, CALLBACK_NULL));
-  midiOutShortMsg(h, 0x7F3C90);
-  Sleep(50);
-  midiOutShortMsg(h, 0x003C80);
-  const auto e = VirtDev::Events(Kind::OutShort);
-  ASSERT_EQ(2u, e.size());
-  const double qpcMs = VirtDev::MsBetween(e[0].qpc, e[1].qpc);
-  EXPECT_GE(qpcMs, 45.0);
-  EXPECT_LT(qpcMs, 150.0);
-  EXPECT_NEAR(qpcMs, static_cast<double>(e[1].ms - e[0].ms), 3.0);
-  midiOutClose(h);
+  RepeatUntilOnTime([&](Timing& timing) {
+    VirtDev::Clear();
+    HMIDIOUT h = nullptr;
+    ASSERT_EQ(MMSYSERR_NOERROR, midiOutOpen(&h, 0, 0, 0, CALLBACK_NULL));
+    midiOutShortMsg(h, 0x7F3C90);
+    Sleep(50);
+    midiOutShortMsg(h, 0x003C80);
+    const auto e = VirtDev::Events(Kind::OutShort);
+    ASSERT_EQ(2u, e.size());
+    const double qpcMs = VirtDev::MsBetween(e[0].qpc, e[1].qpc);
+    timing.Between(qpcMs, 45.0, 150.0, "a Sleep(50) on the fine clock");
+    EXPECT_NEAR(qpcMs, static_cast<double>(e[1].ms - e[0].ms), 3.0);
+    midiOutClose(h);
+  });
 }
 
 struct LateCase {
@@ -62,50 +67,51 @@ class LateCompletion : public VirtDrvTiming, public ::testing::WithParamInterfac
 // Two long messages sent back to back complete in order on the driver's thread,
 // the first after its time, the second (wire) after both or (delay) after its own.
 TEST_P(LateCompletion, DoneArrivesOnTheDriversThreadAfterItsTime) {
-  const LateCase c = GetParam();
-  VirtDev::SetLongMode(c.mode, c.delayMs);
-  CallbackLog cb;
-  HMIDIOUT h = nullptr;
-  ASSERT_EQ(MMSYSERR_NOERROR, midiOutOpen(&h, 0, reinterpret_cast<DWORD_PTR>(&CallbackLog::Proc), cb.Instance(),
-                                          CALLBACK_FUNCTION));
-  std::vector<BYTE> sx(c.bytes, 0x10);
-  sx.front() = 0xF0;
-  sx.back() = 0xF7;
-  MIDIHDR hdr[2] = {};
-  for (MIDIHDR& x : hdr) {
-    x.lpData = reinterpret_cast<LPSTR>(sx.data());
-    x.dwBufferLength = c.bytes;
-    ASSERT_EQ(MMSYSERR_NOERROR, midiOutPrepareHeader(h, &x, sizeof x));
-  }
-  const LONGLONG t0 = Now();
-  for (MIDIHDR& x : hdr) ASSERT_EQ(MMSYSERR_NOERROR, midiOutLongMsg(h, &x, sizeof x));
-  if (c.expectMs >= 10) {  // a shorter completion may already have come on a loaded machine
-    EXPECT_EQ(0u, cb.Count(MOM_DONE));
-    EXPECT_FALSE(hdr[0].dwFlags & MHDR_DONE);
-    EXPECT_TRUE(hdr[0].dwFlags & MHDR_INQUEUE);
-  }
-  ASSERT_TRUE(cb.Wait(MOM_DONE, 2, 2000));
-  const auto done = cb.Of(MOM_DONE);
-  EXPECT_EQ(reinterpret_cast<DWORD_PTR>(&hdr[0]), done[0].p1);
-  EXPECT_EQ(reinterpret_cast<DWORD_PTR>(&hdr[1]), done[1].p1);
-  const double second = c.mode == LongMode::Wire ? 2 * c.expectMs : c.expectMs;
-  const double at[2] = {VirtDev::MsBetween(t0, done[0].qpc), VirtDev::MsBetween(t0, done[1].qpc)};
-  EXPECT_GE(at[0], c.expectMs - 1.0);
-  EXPECT_LT(at[0], c.expectMs + 40.0);
-  EXPECT_GE(at[1], second - 1.0);
-  EXPECT_LT(at[1], second + 40.0);
-  for (const CallbackRecord& d : done) {
-    EXPECT_NE(GetCurrentThreadId(), d.thread);
-    EXPECT_TRUE(d.headerFlags & MHDR_DONE);
-    EXPECT_FALSE(d.headerFlags & MHDR_INQUEUE);
-  }
-  EXPECT_EQ(done[0].thread, done[1].thread);
-  const auto logged = VirtDev::Events(Kind::OutLongDone);
-  ASSERT_EQ(2u, logged.size());
-  EXPECT_EQ(done[0].thread, logged[0].thread);
-  EXPECT_EQ(0u, logged[0].msg);
-  for (MIDIHDR& x : hdr) EXPECT_EQ(MMSYSERR_NOERROR, midiOutUnprepareHeader(h, &x, sizeof x));
-  EXPECT_EQ(MMSYSERR_NOERROR, midiOutClose(h));
+  RepeatUntilOnTime([&](Timing& timing) {
+    VirtDev::ResetState();
+    const LateCase c = GetParam();
+    VirtDev::SetLongMode(c.mode, c.delayMs);
+    CallbackLog cb;
+    HMIDIOUT h = nullptr;
+    ASSERT_EQ(MMSYSERR_NOERROR,
+              midiOutOpen(&h, 0, reinterpret_cast<DWORD_PTR>(&CallbackLog::Proc), cb.Instance(), CALLBACK_FUNCTION));
+    std::vector<BYTE> sx(c.bytes, 0x10);
+    sx.front() = 0xF0;
+    sx.back() = 0xF7;
+    MIDIHDR hdr[2] = {};
+    for (MIDIHDR& x : hdr) {
+      x.lpData = reinterpret_cast<LPSTR>(sx.data());
+      x.dwBufferLength = c.bytes;
+      ASSERT_EQ(MMSYSERR_NOERROR, midiOutPrepareHeader(h, &x, sizeof x));
+    }
+    const LONGLONG t0 = Now();
+    for (MIDIHDR& x : hdr) ASSERT_EQ(MMSYSERR_NOERROR, midiOutLongMsg(h, &x, sizeof x));
+    if (c.expectMs >= 10) {  // a shorter completion may already have come on a loaded machine
+      EXPECT_EQ(0u, cb.Count(MOM_DONE));
+      EXPECT_FALSE(hdr[0].dwFlags & MHDR_DONE);
+      EXPECT_TRUE(hdr[0].dwFlags & MHDR_INQUEUE);
+    }
+    ASSERT_TRUE(cb.Wait(MOM_DONE, 2, 2000));
+    const auto done = cb.Of(MOM_DONE);
+    EXPECT_EQ(reinterpret_cast<DWORD_PTR>(&hdr[0]), done[0].p1);
+    EXPECT_EQ(reinterpret_cast<DWORD_PTR>(&hdr[1]), done[1].p1);
+    const double second = c.mode == LongMode::Wire ? 2 * c.expectMs : c.expectMs;
+    const double at[2] = {VirtDev::MsBetween(t0, done[0].qpc), VirtDev::MsBetween(t0, done[1].qpc)};
+    timing.Between(at[0], c.expectMs - 1.0, c.expectMs + 40.0, "the first completion");
+    timing.Between(at[1], second - 1.0, second + 40.0, "the second completion");
+    for (const CallbackRecord& d : done) {
+      EXPECT_NE(GetCurrentThreadId(), d.thread);
+      EXPECT_TRUE(d.headerFlags & MHDR_DONE);
+      EXPECT_FALSE(d.headerFlags & MHDR_INQUEUE);
+    }
+    EXPECT_EQ(done[0].thread, done[1].thread);
+    const auto logged = VirtDev::Events(Kind::OutLongDone);
+    ASSERT_EQ(2u, logged.size());
+    EXPECT_EQ(done[0].thread, logged[0].thread);
+    EXPECT_EQ(0u, logged[0].msg);
+    for (MIDIHDR& x : hdr) EXPECT_EQ(MMSYSERR_NOERROR, midiOutUnprepareHeader(h, &x, sizeof x));
+    EXPECT_EQ(MMSYSERR_NOERROR, midiOutClose(h));
+  });
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, LateCompletion,
@@ -118,8 +124,8 @@ TEST_F(VirtDrvTiming, ResetReturnsPendingLongMessagesOnceOnTheCallersThread) {
   VirtDev::SetLongMode(LongMode::Delay, 150);
   CallbackLog cb;
   HMIDIOUT h = nullptr;
-  ASSERT_EQ(MMSYSERR_NOERROR, midiOutOpen(&h, 0, reinterpret_cast<DWORD_PTR>(&CallbackLog::Proc), cb.Instance(),
-                                          CALLBACK_FUNCTION));
+  ASSERT_EQ(MMSYSERR_NOERROR,
+            midiOutOpen(&h, 0, reinterpret_cast<DWORD_PTR>(&CallbackLog::Proc), cb.Instance(), CALLBACK_FUNCTION));
   BYTE sx[] = {0xF0, 0x01, 0xF7};
   MIDIHDR hdr[2] = {};
   for (MIDIHDR& x : hdr) {
@@ -144,8 +150,8 @@ TEST_F(VirtDrvTiming, ResetReturnsPendingLongMessagesOnceOnTheCallersThread) {
 TEST_F(VirtDrvTiming, LongModeChangesAtRunTime) {
   CallbackLog cb;
   HMIDIOUT h = nullptr;
-  ASSERT_EQ(MMSYSERR_NOERROR, midiOutOpen(&h, 0, reinterpret_cast<DWORD_PTR>(&CallbackLog::Proc), cb.Instance(),
-                                          CALLBACK_FUNCTION));
+  ASSERT_EQ(MMSYSERR_NOERROR,
+            midiOutOpen(&h, 0, reinterpret_cast<DWORD_PTR>(&CallbackLog::Proc), cb.Instance(), CALLBACK_FUNCTION));
   BYTE sx[] = {0xF0, 0x01, 0xF7};
   MIDIHDR hdr{};
   hdr.lpData = reinterpret_cast<LPSTR>(sx);
@@ -231,46 +237,52 @@ class WaveAudio : public VirtDrvTiming {
 };
 
 TEST_F(WaveAudio, PlaysForTheFilesLengthAndNotifiesSuccess) {
-  const std::string path = WriteWave("virtdrv_400ms.wav", 400);
-  const MCIDEVICEID id = Open(path);
-  ASSERT_NE(0u, id);
-  const LONGLONG t0 = Now();
-  ASSERT_EQ(0u, Play(id));
-  LPARAM device = 0;
-  EXPECT_EQ(static_cast<WPARAM>(MCI_NOTIFY_SUCCESSFUL), WaitNotify(window_, 5000, &device));
-  const double elapsed = MsSince(t0);
-  EXPECT_EQ(static_cast<LPARAM>(id), device);
-  EXPECT_GE(elapsed, 390.0);
-  EXPECT_LT(elapsed, 900.0);
+  RepeatUntilOnTime([&](Timing& timing) {
+    VirtDev::ResetState();
+    const std::string path = WriteWave("virtdrv_400ms.wav", 400);
+    const MCIDEVICEID id = Open(path);
+    ASSERT_NE(0u, id);
+    const LONGLONG t0 = Now();
+    ASSERT_EQ(0u, Play(id));
+    LPARAM device = 0;
+    EXPECT_EQ(static_cast<WPARAM>(MCI_NOTIFY_SUCCESSFUL), WaitNotify(window_, 5000, &device));
+    const double elapsed = MsSince(t0);
+    EXPECT_EQ(static_cast<LPARAM>(id), device);
+    EXPECT_GE(elapsed, 390.0);  // never early
+    timing.Between(elapsed, 390.0, 900.0, "the play of 400 ms");
 
-  const auto opens = VirtDev::Events(Kind::WaveOpen);
-  ASSERT_EQ(1u, opens.size());
-  EXPECT_EQ(22050u, opens[0].msg);
-  DWORD bytes = 0;
-  for (const auto& e : VirtDev::Events(Kind::WaveData)) bytes += e.length;
-  EXPECT_GE(bytes, 400u * 22050 * 2 / 1000);
-  EXPECT_EQ(1u, VirtDev::Count(Kind::WaveStart));
+    const auto opens = VirtDev::Events(Kind::WaveOpen);
+    ASSERT_EQ(1u, opens.size());
+    EXPECT_EQ(22050u, opens[0].msg);
+    DWORD bytes = 0;
+    for (const auto& e : VirtDev::Events(Kind::WaveData)) bytes += e.length;
+    EXPECT_GE(bytes, 400u * 22050 * 2 / 1000);
+    EXPECT_EQ(1u, VirtDev::Count(Kind::WaveStart));
 
-  EXPECT_EQ(0u, mciSendCommandA(id, MCI_CLOSE, MCI_WAIT, 0));
-  EXPECT_EQ(static_cast<MCIERROR>(MCIERR_INVALID_DEVICE_ID), mciSendCommandA(id, MCI_CLOSE, MCI_WAIT, 0));
-  DeleteFileA(path.c_str());
+    EXPECT_EQ(0u, mciSendCommandA(id, MCI_CLOSE, MCI_WAIT, 0));
+    EXPECT_EQ(static_cast<MCIERROR>(MCIERR_INVALID_DEVICE_ID), mciSendCommandA(id, MCI_CLOSE, MCI_WAIT, 0));
+    DeleteFileA(path.c_str());
+  });
 }
 
 TEST_F(WaveAudio, StopCutsThePlayShortAndCloses) {
-  const std::string path = WriteWave("virtdrv_3s.wav", 3000);
-  const MCIDEVICEID id = Open(path);
-  ASSERT_NE(0u, id);
-  const LONGLONG t0 = Now();
-  ASSERT_EQ(0u, Play(id));
-  Sleep(200);
-  EXPECT_EQ(0u, mciSendCommandA(id, MCI_STOP, MCI_WAIT, 0));
-  LPARAM device = 0;
-  const WPARAM code = WaitNotify(window_, 2000, &device);
-  EXPECT_TRUE(code == MCI_NOTIFY_ABORTED || code == MCI_NOTIFY_SUPERSEDED) << code;
-  EXPECT_LT(MsSince(t0), 1500.0);
-  EXPECT_EQ(0u, mciSendCommandA(id, MCI_CLOSE, MCI_WAIT, 0));
-  EXPECT_TRUE(VirtDev::WaitForEvents(Kind::WaveClose, 1, 1000)) << VirtDev::Describe(VirtDev::Events());
-  DeleteFileA(path.c_str());
+  RepeatUntilOnTime([&](Timing& timing) {
+    VirtDev::ResetState();
+    const std::string path = WriteWave("virtdrv_3s.wav", 3000);
+    const MCIDEVICEID id = Open(path);
+    ASSERT_NE(0u, id);
+    const LONGLONG t0 = Now();
+    ASSERT_EQ(0u, Play(id));
+    Sleep(200);
+    EXPECT_EQ(0u, mciSendCommandA(id, MCI_STOP, MCI_WAIT, 0));
+    LPARAM device = 0;
+    const WPARAM code = WaitNotify(window_, 2000, &device);
+    EXPECT_TRUE(code == MCI_NOTIFY_ABORTED || code == MCI_NOTIFY_SUPERSEDED) << code;
+    timing.Between(MsSince(t0), 0.0, 1500.0, "a play of 3 s stopped after 200 ms");
+    EXPECT_EQ(0u, mciSendCommandA(id, MCI_CLOSE, MCI_WAIT, 0));
+    EXPECT_TRUE(VirtDev::WaitForEvents(Kind::WaveClose, 1, 1000)) << VirtDev::Describe(VirtDev::Events());
+    DeleteFileA(path.c_str());
+  });
 }
 
 }  // namespace

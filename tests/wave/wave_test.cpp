@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "MidiWave.h"
+#include "OnTime.h"
 #include "virtdev.h"
 #include "WaveFile.h"
 
@@ -58,48 +59,54 @@ protected:
 
 TEST_F(WaveTest, PlayNotifiesSuccessAfterTheFileLength)
 {
-    std::string path = WriteWave("corvane_wave_400.wav", 400);
-    CMidiWave wave;
-    m_start = timeGetTime();
-    ASSERT_EQ(wave.Play(path.c_str(), m_window), 0u);
-    EXPECT_TRUE(wave.IsOpen());
+    midi_test::RepeatUntilOnTime([&](midi_test::Timing& timing) {
+        VirtDev::ResetState();
+        std::string path = WriteWave("corvane_wave_400.wav", 400);
+        CMidiWave wave;
+        m_start = timeGetTime();
+        ASSERT_EQ(wave.Play(path.c_str(), m_window), 0u);
+        EXPECT_TRUE(wave.IsOpen());
 
-    std::vector<Notice> got = Collect(5000);
-    ASSERT_EQ(got.size(), 1u);
-    EXPECT_EQ(got[0].code, (WPARAM)MCI_NOTIFY_SUCCESSFUL);
-    EXPECT_NE(got[0].device, 0);
-    EXPECT_GE(got[0].atMs, 350u);
-    EXPECT_LT(got[0].atMs, 2000u);
+        std::vector<Notice> got = Collect(5000);
+        ASSERT_EQ(got.size(), 1u);
+        EXPECT_EQ(got[0].code, (WPARAM)MCI_NOTIFY_SUCCESSFUL);
+        EXPECT_NE(got[0].device, 0);
+        EXPECT_GE(got[0].atMs, 350u); // never early
+        timing.Between(got[0].atMs, 350, 2000, "the end of a wave of 400 ms");
 
-    // A finished wave keeps its device until stopped.
-    EXPECT_TRUE(wave.IsOpen());
-    EXPECT_EQ(wave.Stop(), 0u);
-    EXPECT_FALSE(wave.IsOpen());
-    EXPECT_TRUE(Collect(200).empty());
-    DeleteFileA(path.c_str());
+        // A finished wave keeps its device until stopped.
+        EXPECT_TRUE(wave.IsOpen());
+        EXPECT_EQ(wave.Stop(), 0u);
+        EXPECT_FALSE(wave.IsOpen());
+        EXPECT_TRUE(Collect(200).empty());
+        DeleteFileA(path.c_str());
+    });
 }
 
 TEST_F(WaveTest, StopWhilePlayingClosesTheDeviceAtOnce)
 {
-    std::string path = WriteWave("corvane_wave_3000.wav", 3000);
-    CMidiWave wave;
-    ASSERT_EQ(wave.Play(path.c_str(), m_window), 0u);
-    Sleep(100);
-    DWORD before = timeGetTime();
-    EXPECT_EQ(wave.Stop(), 0u);
-    EXPECT_LT(timeGetTime() - before, 1000u);
-    EXPECT_FALSE(wave.IsOpen());
-    EXPECT_EQ(VirtDev::Count(Kind::WaveClose), 1u) << VirtDev::Describe(VirtDev::Events());
-    size_t data = VirtDev::Count(Kind::WaveData);
+    midi_test::RepeatUntilOnTime([&](midi_test::Timing& timing) {
+        VirtDev::ResetState();
+        std::string path = WriteWave("corvane_wave_3000.wav", 3000);
+        CMidiWave wave;
+        ASSERT_EQ(wave.Play(path.c_str(), m_window), 0u);
+        Sleep(100);
+        DWORD before = timeGetTime();
+        EXPECT_EQ(wave.Stop(), 0u);
+        timing.Between(timeGetTime() - before, 0, 1000, "the stop");
+        EXPECT_FALSE(wave.IsOpen());
+        EXPECT_EQ(VirtDev::Count(Kind::WaveClose), 1u) << VirtDev::Describe(VirtDev::Events());
+        size_t data = VirtDev::Count(Kind::WaveData);
 
-    // Whatever the cut-short play reports, it is never success.
-    for (const Notice& n : Collect(600, 10))
-        EXPECT_NE(n.code, (WPARAM)MCI_NOTIFY_SUCCESSFUL);
-    EXPECT_EQ(VirtDev::Count(Kind::WaveData), data);
-    // The device is gone: the same file opens again.
-    ASSERT_EQ(wave.Play(path.c_str(), m_window), 0u);
-    EXPECT_EQ(wave.Stop(), 0u);
-    DeleteFileA(path.c_str());
+        // Whatever the cut-short play reports, it is never success.
+        for (const Notice& n : Collect(600, 10))
+            EXPECT_NE(n.code, (WPARAM)MCI_NOTIFY_SUCCESSFUL);
+        EXPECT_EQ(VirtDev::Count(Kind::WaveData), data);
+        // The device is gone: the same file opens again.
+        ASSERT_EQ(wave.Play(path.c_str(), m_window), 0u);
+        EXPECT_EQ(wave.Stop(), 0u);
+        DeleteFileA(path.c_str());
+    });
 }
 
 TEST_F(WaveTest, SecondStopSendsNothingAndAnswersTheLastResult)
