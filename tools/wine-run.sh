@@ -55,10 +55,7 @@ ensure_up() {
         "$WINE64" wineboot -i </dev/null >"$STATE/wineboot.log" 2>&1 || die "wineboot failed (see $STATE/wineboot.log)"
         # No window manager: unmanaged, undecorated windows (else Wine waits about 2 s per shown window).
         "$WINE64" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f </dev/null >/dev/null 2>&1 &&
-        "$WINE64" reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /d N /f </dev/null >/dev/null 2>&1 &&
-        # Wine's own fonts (fonts-wine), among them the symbol font of the caption buttons it draws:
-        # Debian's Wine 8 does not look in their folder by itself.
-        "$WINE64" reg add 'HKCU\Software\Wine\Fonts' /v Path /d 'Z:\usr\share\wine\fonts' /f </dev/null >/dev/null 2>&1 ||
+        "$WINE64" reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /d N /f </dev/null >/dev/null 2>&1 ||
             die "setting up the prefix's registry failed"
         # The tests' virtual multimedia driver (winevirt.drv beside the test programs).
         if [ "${CORVANE_PREFIX:-}" != play ]; then
@@ -72,6 +69,13 @@ ensure_up() {
     if ! /usr/lib/wine/wineserver -k0 2>/dev/null; then
         setsid /usr/lib/wine/wineserver -p </dev/null >/dev/null 2>&1
         setsid "$WINE64" cmd /c exit </dev/null >/dev/null 2>&1
+    fi
+    # Wine's own fonts (fonts-wine), among them the symbol font of the caption buttons it draws:
+    # Debian's Wine 8 does not look in their folder by itself. Prefixes made before this get it too.
+    if [ ! -f "$STATE/prefix-fonts" ]; then
+        "$WINE64" reg add 'HKCU\Software\Wine\Fonts' /v Path /d 'Z:\usr\share\wine\fonts' /f </dev/null >/dev/null 2>&1 ||
+            die "setting up the prefix's registry failed"
+        touch "$STATE/prefix-fonts"
     fi
     flock -u 9
     exec 9>&-
