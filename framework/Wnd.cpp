@@ -213,41 +213,12 @@ BOOL CWnd::ModifyStyleEx(HWND hWnd, DWORD dwRemove, DWORD dwAdd, UINT nFlags)
     return ModifyWindowLong(hWnd, GWL_EXSTYLE, dwRemove, dwAdd, nFlags);
 }
 
-void CWnd::CenterWindow(CWnd* pAlternateOwner)
-{
-    HWND hCenter = pAlternateOwner ? pAlternateOwner->m_hWnd : ::GetParent(m_hWnd);
-    CRect rcArea, rc;
-    if (hCenter && !::IsIconic(hCenter)) {
-        ::GetWindowRect(hCenter, &rcArea);
-        if (GetStyle() & WS_CHILD)
-            ::MapWindowPoints(NULL, hCenter, (LPPOINT)&rcArea, 2);
-    } else
-        ::SystemParametersInfoA(SPI_GETWORKAREA, 0, &rcArea, 0);
-    GetWindowRect(&rc);
-    int x = rcArea.left + (rcArea.Width() - rc.Width()) / 2;
-    int y = rcArea.top + (rcArea.Height() - rc.Height()) / 2;
-    ::SetWindowPos(m_hWnd, NULL, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-}
-
 void CWnd::GetWindowText(CString& rString) const
 {
     int n = ::GetWindowTextLengthA(m_hWnd);
     n = ::GetWindowTextA(m_hWnd, rString.GetBuffer(n), n + 1);
     rString.ReleaseBuffer(n);
 }
-
-int CWnd::GetDlgItemText(int nID, CString& rString) const
-{
-    HWND hItem = ::GetDlgItem(m_hWnd, nID);
-    rString.Empty();
-    if (hItem)
-        FromHandle(hItem)->GetWindowText(rString);
-    return rString.GetLength();
-}
-
-void CWnd::SetFont(CFont* pFont, BOOL bRedraw) { SendMessage(WM_SETFONT, (WPARAM)(pFont ? pFont->m_hObject : NULL), bRedraw); }
-
-CFont* CWnd::GetFont() const { return CFont::FromHandle((HFONT)::SendMessageA(m_hWnd, WM_GETFONT, 0, 0)); }
 
 CMenu* CWnd::GetMenu() const { return CMenu::FromHandle(::GetMenu(m_hWnd)); }
 
@@ -258,8 +229,6 @@ CMenu* CWnd::GetSystemMenu(BOOL bRevert) const { return CMenu::FromHandle(::GetS
 CWnd* CWnd::GetTopLevelParent() const { return FromHandle(::GetAncestor(m_hWnd, GA_ROOT)); }
 
 void CWnd::DragAcceptFiles(BOOL bAccept) { ::DragAcceptFiles(m_hWnd, bAccept); }
-
-CDC* CWnd::GetDC() { return CDC::FromHandle(::GetDC(m_hWnd)); }
 
 CDC* CWnd::GetWindowDC() { return CDC::FromHandle(::GetWindowDC(m_hWnd)); }
 
