@@ -42,10 +42,6 @@ CWindowDC::CWindowDC(CWnd* pWnd) : m_hWnd(AfxHwnd(pWnd)) { Attach(::GetWindowDC(
 
 CWindowDC::~CWindowDC() { ::ReleaseDC(m_hWnd, Detach()); }
 
-CClientDC::CClientDC(CWnd* pWnd) : m_hWnd(AfxHwnd(pWnd)) { Attach(::GetDC(m_hWnd)); }
-
-CClientDC::~CClientDC() { ::ReleaseDC(m_hWnd, Detach()); }
-
 CPaintDC::CPaintDC(CWnd* pWnd) : m_hWnd(AfxHwnd(pWnd)) { Attach(::BeginPaint(m_hWnd, &m_ps)); }
 
 CPaintDC::~CPaintDC()

@@ -1,4 +1,4 @@
-// CDC: a device context with the drawing calls; CWindowDC, CClientDC and CPaintDC
+// CDC: a device context with the drawing calls; CWindowDC and CPaintDC
 // get and release the DC of a window. Selecting an object returns the one it replaced.
 #pragma once
 #include "Gdi.h"
@@ -68,17 +68,6 @@ class CWindowDC : public CDC
 public:
     explicit CWindowDC(CWnd* pWnd);
     ~CWindowDC() override;
-
-protected:
-    HWND m_hWnd;
-};
-
-// The DC of the window's client area, released when destroyed.
-class CClientDC : public CDC
-{
-public:
-    explicit CClientDC(CWnd* pWnd);
-    ~CClientDC() override;
 
 protected:
     HWND m_hWnd;

@@ -56,3 +56,18 @@ public:
     // command reaches it as WM_COMMAND (or is the result with TPM_RETURNCMD).
     BOOL TrackPopupMenu(UINT nFlags, int x, int y, CWnd* pWnd, LPCRECT lpRect = NULL);
 };
+
+// A menu argument of a message handler: an object over a menu it does not own,
+// on the stack for the handler's call. NULL for NULL.
+class CMenuArg
+{
+public:
+    explicit CMenuArg(HMENU hMenu) { m_menu.m_hMenu = hMenu; }
+    ~CMenuArg() { m_menu.m_hMenu = NULL; }
+    CMenuArg(const CMenuArg&) = delete;
+    CMenuArg& operator=(const CMenuArg&) = delete;
+    operator CMenu*() { return m_menu.m_hMenu ? &m_menu : NULL; }
+
+private:
+    CMenu m_menu;
+};

@@ -120,10 +120,10 @@ protected:
 #define ON_WM_DRAWITEM() AFX_WM_(WM_DRAWITEM, t->OnDrawItem((int)c.wParam, (LPDRAWITEMSTRUCT)c.lParam); c.result = TRUE)
 #define ON_WM_MEASUREITEM()                                                                            \
     AFX_WM_(WM_MEASUREITEM, t->OnMeasureItem((int)c.wParam, (LPMEASUREITEMSTRUCT)c.lParam); c.result = TRUE)
-#define ON_WM_INITMENU() AFX_WM_(WM_INITMENU, t->OnInitMenu(CMenu::FromHandle((HMENU)c.wParam)))
+#define ON_WM_INITMENU() AFX_WM_(WM_INITMENU, CMenuArg menu((HMENU)c.wParam); t->OnInitMenu(menu))
 #define ON_WM_INITMENUPOPUP()                                                                          \
-    AFX_WM_(WM_INITMENUPOPUP, t->OnInitMenuPopup(CMenu::FromHandle((HMENU)c.wParam), LOWORD(c.lParam), \
-                                                 (BOOL)HIWORD(c.lParam)))
+    AFX_WM_(WM_INITMENUPOPUP, CMenuArg menu((HMENU)c.wParam);                                          \
+            t->OnInitMenuPopup(menu, LOWORD(c.lParam), (BOOL)HIWORD(c.lParam)))
 #define ON_WM_MENUSELECT()                                                                             \
     AFX_WM_(WM_MENUSELECT, t->OnMenuSelect(LOWORD(c.wParam), HIWORD(c.wParam), (HMENU)c.lParam))
 #define ON_WM_CONTEXTMENU()                                                                            \

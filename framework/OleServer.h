@@ -33,6 +33,13 @@ void AfxOleUnlockApp();
 void AfxOleSetUserCtrl(BOOL bUserCtrl);
 BOOL AfxOleGetUserCtrl();
 
+// The object that containers hold for a document, and its end when the document
+// goes (it goes with the last hold on it).
+COleServerDocObject* AfxNewServerDocObject(COleServerDoc* pDoc);
+void AfxDetachServerDocObject(COleServerDocObject* pObject);
+// The class id of a server document: the one its template server was connected with.
+CLSID AfxServerDocClassID(COleServerDoc* pDoc);
+
 // What UpdateRegistry registers the template's class as.
 enum OLE_APPTYPE
 {

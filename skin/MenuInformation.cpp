@@ -139,7 +139,8 @@ CSize CMenuInformation::MeasureItem(CWnd* pWnd)
 
 void CMenuInformation::DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct)
 {
-    CDC* pDC = CDC::FromHandle(lpDrawItemStruct->hDC);
+    CDCArg dc(lpDrawItemStruct->hDC);
+    CDC* pDC = dc;
     const UINT action = lpDrawItemStruct->itemAction;
     const UINT state = lpDrawItemStruct->itemState;
     CRect rect(lpDrawItemStruct->rcItem);
@@ -178,7 +179,8 @@ void CMenuInformation::DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct)
 
 int CMenuInformation::DrawBitmapColumn(LPDRAWITEMSTRUCT lpDrawItemStruct)
 {
-    CDC* pDC = CDC::FromHandle(lpDrawItemStruct->hDC);
+    CDCArg dc(lpDrawItemStruct->hDC);
+    CDC* pDC = dc;
     const RECT& item = lpDrawItemStruct->rcItem;
     ::FillRect(pDC->m_hDC, &item, SkinBrushBackground());
     if (m_nDepth == 0)
