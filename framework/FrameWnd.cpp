@@ -221,50 +221,50 @@ void CFrameWnd::RemoveControlBar(CControlBar* pBar)
         pBar->m_pOwnerFrame = NULL;
 }
 
+CRect CFrameWnd::StackControlBars(HWND hWndParent, CRect rc, BOOL bOnTop)
+{
+    const UINT nFlags = SWP_NOACTIVATE | (bOnTop ? 0 : SWP_NOZORDER);
+    const std::vector<CControlBar*> bars = m_listControlBars; // a bar may be made while one is sized
+    for (CControlBar* pBar : bars) {
+        const DWORD dwAlign = pBar->GetBarStyle() & CBRS_ALIGN_ANY;
+        if (!pBar->m_hWnd || ::GetParent(pBar->m_hWnd) != hWndParent || !pBar->IsVisible() || !dwAlign)
+            continue;
+        const BOOL bHorz = (dwAlign & (CBRS_ALIGN_TOP | CBRS_ALIGN_BOTTOM)) != 0;
+        CRect rcBar;
+        pBar->GetWindowRect(&rcBar);
+        // The length first: a rebar's height follows the wrapping of its bands.
+        if (bHorz && rcBar.Width() != rc.Width())
+            pBar->SetWindowPos(NULL, 0, 0, rc.Width(), rcBar.Height(), SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOMOVE);
+        else if (!bHorz && rcBar.Height() != rc.Height())
+            pBar->SetWindowPos(NULL, 0, 0, rcBar.Width(), rc.Height(), SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOMOVE);
+        CSize size = pBar->CalcFixedLayout(TRUE, bHorz);
+        const int cx = std::max(0, std::min<int>(size.cx, rc.Width()));
+        const int cy = std::max(0, std::min<int>(size.cy, rc.Height()));
+        CRect rcPlace = rc;
+        if (dwAlign & CBRS_ALIGN_TOP)
+            rcPlace.bottom = rc.top += cy;
+        else if (dwAlign & CBRS_ALIGN_BOTTOM)
+            rcPlace.top = rc.bottom -= cy;
+        else if (dwAlign & CBRS_ALIGN_LEFT)
+            rcPlace.right = rc.left += cx;
+        else
+            rcPlace.left = rc.right -= cx;
+        ::SetWindowPos(pBar->m_hWnd, HWND_TOP, rcPlace.left, rcPlace.top, rcPlace.Width(), rcPlace.Height(), nFlags);
+    }
+    return rc;
+}
+
 void CFrameWnd::RecalcLayout(BOOL)
 {
     if (m_bInRecalcLayout || !m_hWnd)
         return;
     m_bInRecalcLayout = TRUE;
     m_bDelayedLayout = FALSE;
-    std::vector<CControlBar*> bars;
-    for (CControlBar* pBar : m_listControlBars)
-        if (pBar->m_hWnd && ::GetParent(pBar->m_hWnd) == m_hWnd && pBar->IsVisible() &&
-            (pBar->GetBarStyle() & CBRS_ALIGN_ANY))
-            bars.push_back(pBar);
-
-    const UINT nFlags = SWP_NOZORDER | SWP_NOACTIVATE;
     CRect rc;
     GetClientRect(&rc);
-    for (CControlBar* pBar : bars) {
-        DWORD dwAlign = pBar->GetBarStyle() & CBRS_ALIGN_ANY;
-        BOOL bHorz = (dwAlign & (CBRS_ALIGN_TOP | CBRS_ALIGN_BOTTOM)) != 0;
-        CRect rcBar;
-        pBar->GetWindowRect(&rcBar);
-        // The length first: a rebar's height follows the wrapping of its bands.
-        if (bHorz && rcBar.Width() != rc.Width())
-            pBar->SetWindowPos(NULL, 0, 0, rc.Width(), rcBar.Height(), nFlags | SWP_NOMOVE);
-        else if (!bHorz && rcBar.Height() != rc.Height())
-            pBar->SetWindowPos(NULL, 0, 0, rcBar.Width(), rc.Height(), nFlags | SWP_NOMOVE);
-        CSize size = pBar->CalcFixedLayout(TRUE, bHorz);
-        int cx = std::max(0, std::min<int>(size.cx, rc.Width()));
-        int cy = std::max(0, std::min<int>(size.cy, rc.Height()));
-        if (dwAlign & CBRS_ALIGN_TOP) {
-            pBar->SetWindowPos(NULL, rc.left, rc.top, rc.Width(), cy, nFlags);
-            rc.top += cy;
-        } else if (dwAlign & CBRS_ALIGN_BOTTOM) {
-            pBar->SetWindowPos(NULL, rc.left, rc.bottom - cy, rc.Width(), cy, nFlags);
-            rc.bottom -= cy;
-        } else if (dwAlign & CBRS_ALIGN_LEFT) {
-            pBar->SetWindowPos(NULL, rc.left, rc.top, cx, rc.Height(), nFlags);
-            rc.left += cx;
-        } else {
-            pBar->SetWindowPos(NULL, rc.right - cx, rc.top, cx, rc.Height(), nFlags);
-            rc.right -= cx;
-        }
-    }
+    rc = StackControlBars(m_hWnd, rc, FALSE);
     if (HWND hPane = ::GetDlgItem(m_hWnd, AFX_IDW_PANE_FIRST))
-        ::SetWindowPos(hPane, NULL, rc.left, rc.top, rc.Width(), rc.Height(), nFlags);
+        ::SetWindowPos(hPane, NULL, rc.left, rc.top, rc.Width(), rc.Height(), SWP_NOZORDER | SWP_NOACTIVATE);
     m_bInRecalcLayout = FALSE;
 }
 

@@ -73,6 +73,11 @@ public:
 
 protected:
     virtual BOOL OnCreateClient(LPCREATESTRUCT lpcs, CCreateContext* pContext);
+    // This frame's visible bars with an alignment that are children of hWndParent,
+    // in their order of making, each at its fixed size along its edge of rc and
+    // as long as the room left (with bOnTop also above hWndParent's other
+    // children); returns the room left.
+    CRect StackControlBars(HWND hWndParent, CRect rc, BOOL bOnTop);
 
     afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);
     afx_msg void OnClose();

@@ -14,34 +14,26 @@ AFX_THREAD_STATE& AfxGetThreadState()
     return *pState;
 }
 
+// The wrappers of one temporary map, which is swapped out first: a destructor
+// must find no half-emptied map.
+template <class H, class T, class M>
+static void DeleteTempMap(std::unordered_map<H, T*>& map, H M::*handleMember)
+{
+    std::unordered_map<H, T*> objects;
+    objects.swap(map);
+    for (auto& e : objects) {
+        e.second->*handleMember = NULL;
+        delete e.second;
+    }
+}
+
 void AfxDeleteTempMaps()
 {
     AFX_THREAD_STATE& st = AfxGetThreadState();
-    // Swapped out first: a destructor must find no half-emptied map.
-    auto wnds = std::move(st.tempWnd);
-    auto dcs = std::move(st.tempDC);
-    auto menus = std::move(st.tempMenu);
-    auto gdis = std::move(st.tempGdi);
-    st.tempWnd.clear();
-    st.tempDC.clear();
-    st.tempMenu.clear();
-    st.tempGdi.clear();
-    for (auto& e : wnds) {
-        e.second->m_hWnd = NULL;
-        delete e.second;
-    }
-    for (auto& e : dcs) {
-        e.second->m_hDC = NULL;
-        delete e.second;
-    }
-    for (auto& e : menus) {
-        e.second->m_hMenu = NULL;
-        delete e.second;
-    }
-    for (auto& e : gdis) {
-        e.second->m_hObject = NULL;
-        delete e.second;
-    }
+    DeleteTempMap(st.tempWnd, &CWnd::m_hWnd);
+    DeleteTempMap(st.tempDC, &CDC::m_hDC);
+    DeleteTempMap(st.tempMenu, &CMenu::m_hMenu);
+    DeleteTempMap(st.tempGdi, &CGdiObject::m_hObject);
 }
 
 // ---------------------------------------------------------------------------

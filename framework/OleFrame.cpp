@@ -85,7 +85,7 @@ void COleIPFrameWnd::RecalcLayout(BOOL bNotify)
                        SWP_NOACTIVATE);
     // A bar shown or hidden, or the container's border changed.
     if (bNotify && m_bUIActive && m_bControlBarsCreated)
-        LayoutContainerBars(TRUE);
+        LayoutContainerBars();
     m_bInRecalcLayout = FALSE;
 }
 
@@ -122,7 +122,7 @@ BOOL COleIPFrameWnd::ActivateUI()
         if (std::find(m_barsHidden.begin(), m_barsHidden.end(), pBar) != m_barsHidden.end())
             pBar->ShowWindow(SW_SHOWNA);
     m_barsHidden.clear();
-    LayoutContainerBars(TRUE);
+    LayoutContainerBars();
     BuildSharedMenu();
     IOleInPlaceActiveObject* pActive = m_pDoc->GetInPlaceActiveObject();
     m_pFrame->SetActiveObject(pActive, NULL);
@@ -165,39 +165,24 @@ std::vector<CControlBar*> COleIPFrameWnd::GetContainerBars() const
     return bars;
 }
 
-int COleIPFrameWnd::LayoutContainerBars(BOOL bRequest)
+void COleIPFrameWnd::LayoutContainerBars()
 {
     HWND hWndFrame = m_wndContainerFrame.m_hWnd;
     if (!hWndFrame)
-        return 0;
-    std::vector<CControlBar*> bars;
-    for (CControlBar* pBar : GetContainerBars())
-        if (pBar->IsVisible())
-            bars.push_back(pBar);
+        return;
     // A rebar that changes height on the way tells us: no second layout then.
     const BOOL bWasInLayout = m_bInRecalcLayout;
     m_bInRecalcLayout = TRUE;
-    RECT rcBorder = {};
+    CRect rcBorder;
     if (FAILED(m_pFrame->GetBorder(&rcBorder)))
         ::GetClientRect(hWndFrame, &rcBorder);
-    const int cx = rcBorder.right - rcBorder.left;
-    int y = rcBorder.top;
-    for (CControlBar* pBar : bars) {
-        CRect rcBar;
-        pBar->GetWindowRect(&rcBar);
-        pBar->SetWindowPos(NULL, 0, 0, cx, rcBar.Height(), SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOMOVE);
-        CSize size = pBar->CalcFixedLayout(TRUE, TRUE);
-        ::SetWindowPos(pBar->m_hWnd, HWND_TOP, rcBorder.left, y, cx, size.cy, SWP_NOACTIVATE);
-        y += size.cy;
-    }
-    const int cy = y - rcBorder.top;
-    if (bRequest) {
-        BORDERWIDTHS widths = {0, cy, 0, 0};
-        if (m_pFrame->RequestBorderSpace(&widths) == S_OK)
-            m_pFrame->SetBorderSpace(&widths);
-    }
+    // Above the container's own children, which the border space makes room for.
+    const CRect rcLeft = StackControlBars(hWndFrame, rcBorder, TRUE);
+    BORDERWIDTHS widths = {rcLeft.left - rcBorder.left, rcLeft.top - rcBorder.top, rcBorder.right - rcLeft.right,
+                           rcBorder.bottom - rcLeft.bottom};
+    if (m_pFrame->RequestBorderSpace(&widths) == S_OK)
+        m_pFrame->SetBorderSpace(&widths);
     m_bInRecalcLayout = bWasInLayout;
-    return cy;
 }
 
 BOOL COleIPFrameWnd::BuildSharedMenu()

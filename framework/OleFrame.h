@@ -44,9 +44,9 @@ protected:
 
     BOOL BuildSharedMenu();
     void DestroySharedMenu();
-    // Our bars in the container's frame, placed at its top in the room the frame
-    // gives; the height they take.
-    int LayoutContainerBars(BOOL bRequest);
+    // Our bars in the container's frame, placed along the edges of the room the
+    // frame gives, and the border space they take there asked for.
+    void LayoutContainerBars();
     // Our bars that are children of the container's frame (not those in a rebar).
     std::vector<CControlBar*> GetContainerBars() const;
 

@@ -1,24 +1,20 @@
 // Resource and command ids of the player program (plain #defines: the resource
-// script includes this file too).
+// script includes this file too). The ids of the pictures and the menu that the
+// skin loads are the skin's.
 #pragma once
+#include "SkinResourceIds.h"
 
 #define IDR_MAINFRAME 128         // icon, frame menu, accelerators, toolbar, template string
 #define IDR_CORVANTYPE 129        // the document icon
 #define IDR_SRVR_INPLACE 4        // in-place menu, accelerators, toolbar and device bar
 #define IDR_SRVR_EMBEDDED 5       // embedded menu and accelerators
-#define IDR_POPUP_MENU 176        // the context menu
 #define IDD_DEVICEBAR 128         // the main frame's device bar
 #define IDD_DEVICEBAR_INPLACE 4   // the in-place frame's device bar
 #define IDD_CORVANEPLAYER_FORM 101
 
 #define IDB_ABOUT 132             // the 64 x 64 picture of the About box and the form
 #define IDB_CHANNELS 135          // 14 images of 16 x 16: notes, blank, level bars
-#define IDB_FORWARD 136
-#define IDB_BACKWARD 137
-#define IDB_PAUSE 138
-#define IDB_PLAY 139
-#define IDB_STOP 140
-#define IDB_NEXT_RECENT 178
+#define IDB_NEXT_RECENT 178       // the form's other buttons (20 x 20)
 #define IDB_PREVIOUS_RECENT 179
 
 #define IDP_OLE_INIT_FAILED 100

@@ -4,27 +4,7 @@
 // in any menu, built again and again, is drawn from the same record.
 #pragma once
 #include "Framework.h"
-
-// Menu icons (24 bits; sizes width x height). The window commands show the
-// caption's 20 x 20 button pictures (IDB_CAPTION_RESTORE and the others).
-#define IDB_MENU_SAVE 154            // 16 x 16
-#define IDB_MENU_CUT 155             // 16 x 16
-#define IDB_MENU_NEW 156             // 16 x 16
-#define IDB_MENU_OPEN 157            // 16 x 16
-#define IDB_MENU_PASTE 158           // 16 x 16
-#define IDB_MENU_PRINT 159           // 16 x 16
-#define IDB_MENU_COPY 160            // 16 x 16
-#define IDB_MENU_PRINT_PREVIEW 161   // 16 x 15
-#define IDB_MENU_SEND_MAIL 162       // 18 x 19
-#define IDB_MENU_COMMAND 163         // 16 x 16, any command not listed
-#define IDB_MENU_ABOUT 167           // 16 x 16
-#define IDB_MENU_CHECK 168           // 16 x 15, shown instead of the icon of a checked item
-#define IDB_MENU_RECENT_FILE 169     // 13 x 17
-#define IDB_MENU_HELP 171            // 11 x 10
-#define IDB_MENU_SIZE_MOVE 172       // 20 x 20
-#define IDB_MENU_SAVE_AS 173         // 16 x 16
-#define IDB_MENU_PRINT_SETUP 174     // 16 x 16
-#define IDB_MENU_UNDO 175            // 16 x 15
+#include "SkinResourceIds.h"
 
 #define MENU_INFORMATION_RECORDS 1024
 

@@ -3,12 +3,7 @@
 // module on first use and kept, unchanged, until the process ends.
 #pragma once
 #include "Framework.h"
-
-// Bitmap resources of the skin (24 bits per pixel).
-#define IDB_SKIN_BACKGROUND 141 // 160 x 120, stretched over client areas
-#define IDB_SKIN_BRUSH 142      // 640 x 40, control-colour and menu-item background
-#define IDB_SKIN_HIGHLIGHT 170  // 640 x 40, selected menu items, the frame ring
-#define IDB_SKIN_SEPARATOR 177  // 640 x 15, menu separators
+#include "SkinResourceIds.h"
 
 // Loads the four bitmaps and makes the three brushes, once; a bitmap or brush
 // that fails stays empty and is not tried again.

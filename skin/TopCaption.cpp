@@ -8,11 +8,11 @@ void CTopCaption::LoadButtonBitmaps()
     m_btnRestore.LoadBitmap(IDB_CAPTION_RESTORE);
     m_btnMinimize.LoadBitmap(IDB_CAPTION_MINIMIZE);
     m_btnMaximize.LoadBitmap(IDB_CAPTION_MAXIMIZE);
-    m_btnBackward.LoadBitmap(IDB_CAPTION_BACKWARD);
-    m_btnPlay.LoadBitmap(IDB_CAPTION_PLAY);
-    m_btnPause.LoadBitmap(IDB_CAPTION_PAUSE);
-    m_btnStop.LoadBitmap(IDB_CAPTION_STOP);
-    m_btnForward.LoadBitmap(IDB_CAPTION_FORWARD);
+    m_btnBackward.LoadBitmap(IDB_BACKWARD);
+    m_btnPlay.LoadBitmap(IDB_PLAY);
+    m_btnPause.LoadBitmap(IDB_PAUSE);
+    m_btnStop.LoadBitmap(IDB_STOP);
+    m_btnForward.LoadBitmap(IDB_FORWARD);
 }
 
 LRESULT CTopCaption::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
@@ -172,7 +172,7 @@ void CTopCaption::OnNcLButtonDown(CPoint point)
 void TrackContextMenu(CWnd* pOwner, CPoint point)
 {
     CMenu menu;
-    if (!menu.LoadMenu(IDR_CAPTION_CONTEXT))
+    if (!menu.LoadMenu(IDR_POPUP_MENU))
         return;
     if (CMenu* pPopup = menu.GetSubMenu(0))
         pPopup->TrackPopupMenu(TPM_RIGHTBUTTON, point.x, point.y, pOwner);

@@ -5,6 +5,7 @@
 // the non-client area opens the player's context menu.
 #pragma once
 #include "CaptionPainter.h"
+#include "SkinResourceIds.h"
 
 // Sent by the transport buttons to the main window (wParam 0, lParam 0).
 #define WM_PLAYER_BACKWARD (WM_USER + 102)
@@ -12,19 +13,6 @@
 #define WM_PLAYER_PAUSE (WM_USER + 104)
 #define WM_PLAYER_STOP (WM_USER + 105)
 #define WM_PLAYER_FORWARD (WM_USER + 106)
-
-// Button pictures (20 x 20, 24 bits).
-#define IDB_CAPTION_FORWARD 136
-#define IDB_CAPTION_BACKWARD 137
-#define IDB_CAPTION_PAUSE 138
-#define IDB_CAPTION_PLAY 139
-#define IDB_CAPTION_STOP 140
-#define IDB_CAPTION_RESTORE 146
-#define IDB_CAPTION_MAXIMIZE 147
-#define IDB_CAPTION_MINIMIZE 148
-#define IDB_CAPTION_CLOSE 149
-// The player's context menu (its first sub-menu).
-#define IDR_CAPTION_CONTEXT 176
 
 // Shows the player's context menu at the screen point; its commands go to pOwner.
 void TrackContextMenu(CWnd* pOwner, CPoint point);

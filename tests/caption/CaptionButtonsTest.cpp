@@ -403,7 +403,7 @@ TEST(CaptionButtons, ARightPressOpensTheContextMenuAtThePointer)
     EXPECT_GE(frame.Count(WM_INITMENUPOPUP), 1u);  // owned by the frame
 
     // The player's context menu: the first sub-menu of menu 176.
-    HMENU hMenu = ::LoadMenuA(::GetModuleHandleA(NULL), MAKEINTRESOURCEA(IDR_CAPTION_CONTEXT));
+    HMENU hMenu = ::LoadMenuA(::GetModuleHandleA(NULL), MAKEINTRESOURCEA(IDR_POPUP_MENU));
     ASSERT_TRUE(hMenu);
     const std::vector<UINT> expected = ItemIds(::GetSubMenu(hMenu, 0));
     ::DestroyMenu(hMenu);

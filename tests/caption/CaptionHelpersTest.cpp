@@ -147,7 +147,7 @@ TEST(CaptionButtonDraw, PressedMovesTheStoredRectangleOnePixel)
 TEST(CaptionButtonLoad, LoadsAndFreesAPicture)
 {
     CCaptionButton button;
-    ASSERT_TRUE(button.LoadBitmap(IDB_CAPTION_PLAY));
+    ASSERT_TRUE(button.LoadBitmap(IDB_PLAY));
     EXPECT_EQ(button.m_bitmap.GetSize(), CSize(20, 20));
     button.FreeBitmap();
     EXPECT_EQ(button.m_bitmap.m_hObject, nullptr);

@@ -504,7 +504,7 @@ TEST_F(PlayerInPlace, TheViewAndTheBarsAppearInTheContainersWindows)
     EXPECT_NE(FindChild(frame, "ComboBox", 1000), nullptr);
     RECT rcBar;
     GetWindowRect(rebar->hwnd, &rcBar);
-    EXPECT_EQ(rcBar.bottom - rcBar.top, container->frameObject->borderTop);
+    EXPECT_EQ(rcBar.bottom - rcBar.top, container->frameObject->border.top);
     EXPECT_TRUE(container->frameObject->activeObjectSet);
 }
 

@@ -108,7 +108,7 @@ STDMETHODIMP TestContainer::Frame::GetBorder(LPRECT lprectBorder)
 
 STDMETHODIMP TestContainer::Frame::SetBorderSpace(LPCBORDERWIDTHS pborderwidths)
 {
-    borderTop = pborderwidths ? pborderwidths->top : -1;
+    border = pborderwidths ? *pborderwidths : BORDERWIDTHS{-1, -1, -1, -1};
     return S_OK;
 }
 

@@ -98,7 +98,7 @@ struct TestContainer::Frame : public IOleInPlaceFrame
     HWND hwndFrame;
     bool activeObjectSet = false;
     bool insertMenusOk = false;       // the container's groups went into the shared menu
-    int borderTop = -1;               // the room the object took at the top
+    BORDERWIDTHS border = {-1, -1, -1, -1}; // the room the object took along each edge
     std::vector<std::string> menuBar; // the shared menu's top-level items as this process reads them
     bool menuReadable = false;
     HMENU sharedMenu = NULL;

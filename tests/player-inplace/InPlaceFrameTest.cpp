@@ -253,7 +253,7 @@ BarsSeen SeeBars(TestInPlaceFrame* pFrame, TestContainer& container)
     seen.rebar = pFrame->ReBar().m_hWnd;
     seen.rebarVisible = seen.rebar && GetParent(seen.rebar) == container.frame() && IsWindowVisible(seen.rebar);
     seen.toolbarVisible = seen.toolbar && IsWindowVisible(seen.toolbar);
-    seen.borderTop = container.frameObject->borderTop;
+    seen.borderTop = container.frameObject->border.top;
     return seen;
 }
 
@@ -369,7 +369,84 @@ TEST_F(PlayerInPlaceFrame, TheBarsAreTheFramesUpdatedAtIdleAndViewToolbarToggles
     // The bars still take the room they are given at the top.
     RECT rcBar;
     GetWindowRect(m_pFrame->ReBar().m_hWnd, &rcBar);
-    EXPECT_EQ(rcBar.bottom - rcBar.top, m_container->frameObject->borderTop);
+    EXPECT_EQ(rcBar.bottom - rcBar.top, m_container->frameObject->border.top);
+}
+
+// A rectangle's (or border widths') left, top, right and bottom.
+using Edges = std::vector<LONG>;
+Edges EdgesOf(const RECT& rc) { return {rc.left, rc.top, rc.right, rc.bottom}; }
+
+// A window's rectangle in the client coordinates of hWndParent.
+Edges ClientRectIn(HWND hWnd, HWND hWndParent)
+{
+    RECT rc;
+    GetWindowRect(hWnd, &rc);
+    MapWindowPoints(NULL, hWndParent, (POINT*)&rc, 2);
+    return EdgesOf(rc);
+}
+
+// Whether hWnd lies above hWndBelow among their parent's children.
+bool Above(HWND hWnd, HWND hWndBelow)
+{
+    for (HWND h = GetWindow(hWnd, GW_HWNDNEXT); h; h = GetWindow(h, GW_HWNDNEXT))
+        if (h == hWndBelow)
+            return true;
+    return false;
+}
+
+TEST_F(PlayerInPlaceFrame, ContainerBarsStackAlongTheirEdgesAboveTheContainersWindowsAndHiddenOnesTakeNoRoom)
+{
+    // A second bar at the top, after the rebar, and one at the bottom, each a bar
+    // of the in-place frame in the container's frame window.
+    HWND hContainer = m_container->frame();
+    CWnd* pContainer = CWnd::FromHandle(hContainer);
+    CToolBar topBar;
+    topBar.SetOwner(m_pFrame);
+    ASSERT_TRUE(topBar.CreateEx(pContainer, TBSTYLE_FLAT, WS_CHILD | WS_VISIBLE | CBRS_ALIGN_TOP, CRect(0, 0, 0, 0),
+                                AFX_IDW_TOOLBAR + 1));
+    ASSERT_TRUE(topBar.LoadToolBar(IDR_SRVR_INPLACE));
+    CStatusBar bottomBar;
+    bottomBar.SetOwner(m_pFrame);
+    ASSERT_TRUE(bottomBar.Create(pContainer));
+    HWND hReBar = m_pFrame->ReBar().m_hWnd;
+    // Wherever they were in the z-order, the layout puts them above the site.
+    for (HWND h : {hReBar, topBar.m_hWnd, bottomBar.m_hWnd})
+        SetWindowPos(h, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    m_pFrame->RecalcLayout();
+
+    RECT rcClient;
+    GetClientRect(hContainer, &rcClient);
+    const Edges rcReBar = ClientRectIn(hReBar, hContainer);
+    const Edges rcTop = ClientRectIn(topBar.m_hWnd, hContainer);
+    const Edges rcBottom = ClientRectIn(bottomBar.m_hWnd, hContainer);
+    const LONG cyReBar = rcReBar[3] - rcReBar[1];
+    const LONG cyTop = rcTop[3] - rcTop[1];
+    const LONG cyBottom = rcBottom[3] - rcBottom[1];
+    ASSERT_GT(cyReBar, 0);
+    ASSERT_GT(cyTop, 0);
+    ASSERT_GT(cyBottom, 0);
+    // In the order of their making, each across the whole width.
+    EXPECT_EQ((Edges{0, 0, rcClient.right, cyReBar}), rcReBar);
+    EXPECT_EQ((Edges{0, cyReBar, rcClient.right, cyReBar + cyTop}), rcTop);
+    EXPECT_EQ((Edges{0, rcClient.bottom - cyBottom, rcClient.right, rcClient.bottom}), rcBottom);
+    const BORDERWIDTHS& border = m_container->frameObject->border;
+    EXPECT_EQ((Edges{0, cyReBar + cyTop, 0, cyBottom}), EdgesOf(border));
+    for (HWND h : {hReBar, topBar.m_hWnd, bottomBar.m_hWnd})
+        EXPECT_TRUE(Above(h, m_container->site()));
+
+    // A bar hidden by the user takes no room; the bars after it move up.
+    m_pFrame->ShowControlBar(&m_pFrame->ReBar(), FALSE, FALSE);
+    EXPECT_EQ((Edges{0, cyTop, 0, cyBottom}), EdgesOf(border));
+    EXPECT_EQ((Edges{0, 0, rcClient.right, cyTop}), ClientRectIn(topBar.m_hWnd, hContainer));
+    m_pFrame->ShowControlBar(&topBar, FALSE, FALSE);
+    m_pFrame->ShowControlBar(&bottomBar, FALSE, FALSE);
+    EXPECT_EQ((Edges{0, 0, 0, 0}), EdgesOf(border));
+    m_pFrame->ShowControlBar(&m_pFrame->ReBar(), TRUE, FALSE);
+    EXPECT_EQ((Edges{0, cyReBar, 0, 0}), EdgesOf(border));
+    EXPECT_EQ(rcReBar, ClientRectIn(hReBar, hContainer));
+
+    topBar.DestroyWindow();
+    bottomBar.DestroyWindow();
 }
 
 // The drop target after the frame window has handled its WM_NCDESTROY, while
