@@ -106,15 +106,25 @@ ensure_up
 [ -t 1 ] && exec "$WINE64" "$@"
 out="$(mktemp "$STATE/output.XXXXXX")"
 err="$(mktemp "$STATE/errors.XXXXXX")"
-started=$(date +%s%N)
-"$WINE64" "$@" <&0 >"$out" 2>"$err" &
-wine=$!
-tail -s 0.05 -c +1 -f --pid="$wine" "$out" &
-shown=$!
-wait "$wine"
-status=$?
-ms=$((($(date +%s%N) - started) / 1000000))
-wait "$shown" # not the Xvfb this run may have started
+run_once() {
+    started=$(date +%s%N)
+    "$WINE64" "$@" <&0 >"$out" 2>"$err" &
+    wine=$!
+    tail -s 0.05 -c +1 -f --pid="$wine" "$out" &
+    shown=$!
+    wait "$wine"
+    status=$?
+    ms=$((($(date +%s%N) - started) / 1000000))
+    wait "$shown" # not the Xvfb this run may have started
+}
+run_once "$@"
+# Under load Wine's loader now and then gives up before any Windows code runs: it
+# ends within a few milliseconds, silent on both outputs. Windows code needs more
+# than 30 ms even to report a missing program, so such a run is tried once more.
+if [ "$status" != 0 ] && [ "$ms" -lt 30 ] && [ ! -s "$out" ] && [ ! -s "$err" ]; then
+    echo "wine-run: $1 ended with status $status after $ms ms without running: started again" >&2
+    run_once "$@"
+fi
 cat "$err" >&2
 if [ "$status" != 0 ] && [ ! -s "$out" ]; then
     echo "wine-run: $1 printed nothing and ended with status $status after $ms ms: Wine did not run it" \

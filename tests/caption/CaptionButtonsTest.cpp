@@ -351,8 +351,8 @@ CRect g_popup;
 std::vector<UINT> g_popupIds;
 void CALLBACK EndMenuTimer(HWND, UINT, UINT_PTR id, DWORD)
 {
-    HWND hPopup = ::FindWindowA("#32768", NULL);
-    if (hPopup && ::IsWindowVisible(hPopup)) {
+    HWND hPopup = winharness::OpenPopupMenu();
+    if (hPopup) {
         ::GetWindowRect(hPopup, &g_popup);
         g_popupIds = ItemIds((HMENU)::SendMessageA(hPopup, MN_GETHMENU, 0, 0));
         ::KillTimer(NULL, id);

@@ -135,7 +135,13 @@ std::string g_boxText, g_boxTitle;
 
 void CALLBACK ReadAndCloseBox(HWND, UINT, UINT_PTR id, DWORD)
 {
-    HWND hBox = ::FindWindowA("#32770", "Box Test");
+    // This process's box: a box of another test program beside must not be closed.
+    HWND hBox = winharness::FindTopWindowOf(::GetCurrentProcessId(), [](HWND hWnd) {
+        char cls[16] = "", title[16] = "";
+        ::GetClassNameA(hWnd, cls, sizeof cls);
+        ::GetWindowTextA(hWnd, title, sizeof title);
+        return strcmp(cls, "#32770") == 0 && strcmp(title, "Box Test") == 0;
+    });
     if (!hBox)
         return;
     char buf[256] = "";

@@ -115,7 +115,7 @@ MenuCheck g_menu;
 
 void CALLBACK ReadPopup(HWND, UINT, UINT_PTR id, DWORD)
 {
-    HWND hPopup = FindWindowA("#32768", NULL);
+    HWND hPopup = winharness::OpenPopupMenu();
     if (!hPopup)
         return;
     KillTimer(NULL, id);

@@ -464,6 +464,15 @@ HWND FindDialogOf(DWORD processId)
     });
 }
 
+HWND OpenPopupMenu()
+{
+    HWND hWnd = NULL;
+    while ((hWnd = FindWindowExA(NULL, hWnd, "#32768", NULL)) != NULL)
+        if (IsWindowVisible(hWnd) && GetWindowThreadProcessId(hWnd, NULL) == GetCurrentThreadId())
+            return hWnd;
+    return NULL;
+}
+
 void EndProgram(const PROCESS_INFORMATION& program, DWORD timeoutMs)
 {
     if (WaitForSingleObject(program.hProcess, 0) == WAIT_OBJECT_0)

@@ -124,6 +124,9 @@ HWND FindTopWindowOf(DWORD processId, const std::function<bool(HWND)>& match);
 // A visible dialog box (class "#32770") of the process, NULL when none shows;
 // tests of other processes run beside, so boxes of other processes do not count.
 HWND FindDialogOf(DWORD processId = GetCurrentProcessId());
+// The visible popup menu window (class "#32768") of this thread's menu, NULL when
+// none shows: a menu tracked by another test program beside must not count.
+HWND OpenPopupMenu();
 // Ends a program started by a test: WM_QUIT to its main thread first, so a
 // COM server revokes its class (Wine's COM service keeps the class of a killed
 // server, and later activations of it fail), killed after timeoutMs.
