@@ -1,11 +1,12 @@
-// The exported functions through the import library, each case in a fresh
-// process, on five virtual outputs (ids 0-2 ports, 3 an FM synthesizer, 4 a
+// The exported functions through the import library, each case on an empty
+// device log, on five virtual outputs (ids 0-2 ports, 3 an FM synthesizer, 4 a
 // port) and one input: results, state queries and the messages the device got.
 #include <gtest/gtest.h>
 
 #include <climits>
 
 #include "DllTestUtil.h"
+#include "OwnProcess.h"
 #include "TembrelDLL.h"
 
 using namespace dll_test;
@@ -17,7 +18,11 @@ const UINT kAutomaticDevice = 3;  // the FM synthesizer wins over the ports
 
 class DllExports : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_TRUE(VirtDev::Available()); }
+    void SetUp() override
+    {
+        ASSERT_TRUE(VirtDev::Available());
+        VirtDev::ResetState();
+    }
     void TearDown() override
     {
         MidiStop();
@@ -41,8 +46,11 @@ protected:
     std::vector<std::string> m_files;
 };
 
+// The library's state before its first start: once in a process's life, so in a process of its own.
 TEST_F(DllExports, BeforeAnyStartEveryQueryGivesItsDefault)
 {
+    if (midi_test::RanInChildProcess())
+        return;
     EXPECT_EQ(MidiObject(), 0);
     EXPECT_EQ(MidiOrWaveObject(), 0);
     EXPECT_EQ(WaveObject(), 0);
@@ -306,8 +314,11 @@ TEST_F(DllExports, MidiPlaybackOrRecordingStopsTheWaveAndKeepsItsObject)
     EXPECT_EQ(WaveObject(), 1);
 }
 
+// No MIDI object yet: in a process of its own.
 TEST_F(DllExports, WaveThatCannotBeOpenedLeavesAClosedObject)
 {
+    if (midi_test::RanInChildProcess())
+        return;
     EXPECT_EQ(WavePlayFile(m_window.Handle(), "Z:\\no\\such\\sound.wav"), 1);
     EXPECT_EQ(WaveObject(), 1);
     EXPECT_EQ(MidiOrWaveObject(), 1);

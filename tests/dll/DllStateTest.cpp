@@ -1,7 +1,9 @@
 // The exported calls as a state machine: from each start state (no object,
 // stopped, playing, paused, recording; with or without a wave playing) one call,
-// then the state queries and the devices opened and closed meanwhile. Each case
-// runs in a fresh process on the default virtual devices (output id 0, input id 0).
+// then the state queries and the devices opened and closed meanwhile, on the
+// default virtual devices (output id 0, input id 0). Each case loads the library
+// itself and frees it at the end (unloading deletes its objects), so every case
+// starts from a library that has never played.
 #include <gtest/gtest.h>
 
 #include "DllTestUtil.h"
@@ -114,19 +116,40 @@ const Case kCases[] = {
     {From::PlayingWave, Call::WaveStop, {'p', false, true}, {0, 0, 0, 0, 1}},
 };
 
+// The exports this program calls, by name.
+#define STATE_TEST_EXPORTS(X)                                                                                   \
+    X(MidiObject) X(MidiOrWaveObject) X(WaveObject) X(MidiIsStopped) X(MidiIsPlaying) X(MidiIsPaused)          \
+    X(MidiIsRecording) X(MidiPause) X(MidiResume) X(MidiStop) X(MidiSlide) X(MidiSetSpeed) X(MidiPlayFile)     \
+    X(MidiPlayFileAndLoop) X(MidiStartRecording) X(MidiStopRecording) X(MidiSaveRecording) X(WavePlayFile)    \
+    X(WaveStop)
+
+const char kLibrary[] = "TembrelDLL.dll";
+
 class DllState : public ::testing::TestWithParam<Case> {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(VirtDev::Available());
+        VirtDev::ResetState();
+        ASSERT_EQ(GetModuleHandleA(kLibrary), nullptr) << "an earlier case did not free the library";
+        m_dll = LoadLibraryA(kLibrary);
+        ASSERT_NE(m_dll, nullptr);
+#define BIND_EXPORT(name)                                                                                       \
+        name = reinterpret_cast<decltype(name)>(reinterpret_cast<void*>(GetProcAddress(m_dll, #name)));       \
+        ASSERT_NE(name, nullptr) << #name;
+        STATE_TEST_EXPORTS(BIND_EXPORT)
+#undef BIND_EXPORT
         m_piece = WriteTemp("state.mid", Notes(40, 250));
         m_wave = WriteWave("state.wav", 20000);
     }
     void TearDown() override
     {
-        MidiStop();
-        MidiStopRecording();
-        WaveStop();
+        if (m_dll) {
+            MidiStop();
+            MidiStopRecording();
+            WaveStop();
+            EXPECT_TRUE(FreeLibrary(m_dll));
+        }
         DeleteFileA(m_piece.c_str());
         DeleteFileA(m_wave.c_str());
         DeleteFileA(m_saved.c_str());
@@ -203,6 +226,12 @@ protected:
         }
     }
 
+    // The calls of a case go to the library it loaded: these hide the import library's names.
+#define DECLARE_EXPORT(name) decltype(&::name) name = nullptr;
+    STATE_TEST_EXPORTS(DECLARE_EXPORT)
+#undef DECLARE_EXPORT
+
+    HMODULE m_dll = NULL;
     NotifyWindow m_window;
     std::string m_piece, m_wave, m_saved = TempPath("saved.mid");
 };

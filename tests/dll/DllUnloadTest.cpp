@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "DllTestUtil.h"
+#include "OwnProcess.h"
 #include "TembrelDLL.h"
 
 using namespace dll_test;
@@ -56,6 +57,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(VirtDev::Available());
+        VirtDev::ResetState();
         ASSERT_EQ(GetModuleHandleA(kLibrary), nullptr);
         m_dll = LoadLibraryA(kLibrary);
         ASSERT_NE(m_dll, nullptr);
@@ -85,6 +87,11 @@ protected:
 TEST_P(DllUnload, FreeLibraryStopsAndClosesEverythingBeforeItReturns)
 {
     Activity activity = GetParam().activity;
+    // A wave still playing at the unload stays open for the rest of the process.
+    if (activity == Activity::WaveAndMidi && midi_test::RanInChildProcess()) {
+        EXPECT_TRUE(FreeLibrary(m_dll)); // this process's copy, unused
+        return;
+    }
     switch (activity) {
     case Activity::Playing:
         Play();
@@ -166,6 +173,7 @@ INSTANTIATE_TEST_SUITE_P(During, DllUnload,
 TEST(DllReload, ALibraryLoadedAgainStartsWithoutObjectsAndPlays)
 {
     ASSERT_TRUE(VirtDev::Available());
+    VirtDev::ResetState();
     NotifyWindow window;
     Bytes piece = Notes(2, 100);
     for (int round = 0; round < 2; round++) {

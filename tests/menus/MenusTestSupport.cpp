@@ -8,8 +8,6 @@ CCorvanePlayerApp theApp;
 
 namespace {
 
-const char kChildVariable[] = "CORVANE_MENUS_TEST_CHILD";
-
 std::function<void()> s_whileOpen;
 bool s_ran = false;
 
@@ -24,40 +22,6 @@ VOID CALLBACK OnMenuOpen(HWND, UINT, UINT_PTR nTimer, DWORD)
 }
 
 } // namespace
-
-bool RanInChildProcess()
-{
-    char flag[8];
-    if (::GetEnvironmentVariableA(kChildVariable, flag, sizeof flag))
-        return false;
-    const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    char exe[MAX_PATH];
-    ::GetModuleFileNameA(NULL, exe, MAX_PATH);
-    std::string command = std::string("\"") + exe + "\" --gtest_filter=" + info->test_suite_name() + "." + info->name();
-    STARTUPINFOA startup = {};
-    startup.cb = sizeof startup;
-    startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdInput = ::GetStdHandle(STD_INPUT_HANDLE);
-    startup.hStdOutput = ::GetStdHandle(STD_OUTPUT_HANDLE);
-    startup.hStdError = ::GetStdHandle(STD_ERROR_HANDLE);
-    PROCESS_INFORMATION process = {};
-    ::SetEnvironmentVariableA(kChildVariable, "1");
-    const BOOL bStarted = ::CreateProcessA(NULL, &command[0], NULL, NULL, TRUE, 0, NULL, NULL, &startup, &process);
-    ::SetEnvironmentVariableA(kChildVariable, NULL);
-    EXPECT_TRUE(bStarted) << ::GetLastError();
-    if (!bStarted)
-        return true;
-    const DWORD wait = ::WaitForSingleObject(process.hProcess, 100000);
-    EXPECT_EQ(wait, WAIT_OBJECT_0) << "the child process hangs";
-    if (wait != WAIT_OBJECT_0)
-        ::TerminateProcess(process.hProcess, 99);
-    DWORD code = 0;
-    ::GetExitCodeProcess(process.hProcess, &code);
-    EXPECT_EQ(code, 0u) << "the test failed in its own process (see its output above)";
-    ::CloseHandle(process.hThread);
-    ::CloseHandle(process.hProcess);
-    return true;
-}
 
 void MenuFrame::SetUp()
 {

@@ -4,6 +4,7 @@
 #include "CorvanePlayer.h"
 #include "MainFrame.h"
 #include "MenuInformation.h"
+#include "OwnProcess.h"
 #include "SkinTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -15,10 +16,9 @@ namespace menutest {
 
 extern CCorvanePlayerApp theApp;
 
-// The record table is the process's own: a test that fills it starts this
-// program again for itself alone and takes the child's result. True in the
-// parent, which then has nothing more to do.
-bool RanInChildProcess();
+// The record table is the process's own: a test that fills it runs in a
+// process of its own.
+using midi_test::RanInChildProcess;
 
 // The main frame with menu 128, made (hidden) in SetUp, in the child process only.
 class MenuFrame : public ::testing::Test

@@ -6,6 +6,7 @@
 #include <random>
 
 #include "MidiPlayer.h"
+#include "OwnProcess.h"
 #include "PlaybackHarness.h"
 
 using namespace pb;
@@ -57,7 +58,10 @@ class PlaybackDeviceChoice : public ::testing::TestWithParam<ChoiceCase> {};
 
 TEST_P(PlaybackDeviceChoice, MapperThenFmSynthesizerThenPortLastMatchWinsOrTheGivenId)
 {
-    // the driver reads its device set when it loads, before the first winmm call
+    // the driver reads its device set when it loads, before the first winmm call:
+    // each set in a process of its own
+    if (midi_test::RanInChildProcess())
+        return;
     SetEnvironmentVariableA("VIRTMIDI_OUT", GetParam().devices);
     ASSERT_TRUE(VirtDev::Available());
     NotifyWindow notify;
@@ -380,8 +384,11 @@ TEST_F(PlaybackFailure, ADriverCallbackHeldPastTheDeleteDoesNothing)
 
 // ---- a driver that keeps a buffer ------------------------------------------------------------
 
+// The device stays taken in the driver for the rest of the process: a process of its own.
 TEST_F(PlaybackFailure, ALongMessageTheDriverKeepsOutlivesThePieceAndTheFailedCloseIsReported)
 {
+    if (midi_test::RanInChildProcess())
+        return;
     VirtDev::SetLongMode(LongMode::Never);
     std::vector<Event> events = {{0, Short(0x90, 60, 100)}, {20, SysEx({0x7D, 0x01, 0xF7})}, {40, Short(0x80, 60, 0)}};
     auto* p = new Player(events);

@@ -138,6 +138,9 @@ class PlayerE2e : public testing::Test
 protected:
     void SetUp() override
     {
+        // The players this case starts get the driver's default devices, whatever an earlier case chose.
+        SetEnvironmentVariableA("VIRTMIDI_OUT", NULL);
+        SetEnvironmentVariableA("VIRTMIDI_OUT_UNREADABLE", NULL);
         RegDeleteTreeA(HKEY_CURRENT_USER, kProfileKey);
         m_hadMidKey = KeyExists(HKEY_CLASSES_ROOT, ".mid");
         m_hadTypeKey = KeyExists(HKEY_CLASSES_ROOT, "CorvanePlayer.Document");

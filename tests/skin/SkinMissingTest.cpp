@@ -3,6 +3,7 @@
 // or every picture.
 #include "Skin.h"
 #include "ColoredControls.h"
+#include "OwnProcess.h"
 #include "SkinTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -39,7 +40,9 @@ TEST_P(NoBackgroundPicture, EraseFillsTheClientAreaWithTheFaceColour)
 
 INSTANTIATE_TEST_SUITE_P(Classes, NoBackgroundPicture, ::testing::ValuesIn(EraseCases()), EraseCaseName);
 
-// Makes the resource module one with none of the four pictures.
+// Makes the resource module one with none of the four pictures. The skin loads
+// once in a process's life: a case that loads it from there runs in a process
+// of its own.
 void UseModuleWithoutPictures()
 {
     HMODULE hModule = ::GetModuleHandleA("kernel32.dll");
@@ -50,6 +53,8 @@ void UseModuleWithoutPictures()
 
 TEST(NoPictures, BrushesAreEmptyAndTheListFallsBackToItsOwnBrush)
 {
+    if (midi_test::RanInChildProcess())
+        return;
     ASSERT_NO_FATAL_FAILURE(UseModuleWithoutPictures());
 
     EXPECT_EQ(SkinBrushBackground(), (HBRUSH)NULL);
@@ -86,6 +91,8 @@ TEST(NoPictures, BrushesAreEmptyAndTheListFallsBackToItsOwnBrush)
 
 TEST(NoPictures, BarsFallBackToTheBarBrush)
 {
+    if (midi_test::RanInChildProcess())
+        return;
     // The skin is loaded, empty, from a module without pictures; the bars (the
     // dialog bar's template among them) come from the program's own resources.
     HINSTANCE hProgram = AfxGetResourceHandle();

@@ -3,6 +3,7 @@
 // the control-colour handlers and the brushes.
 #include "Skin.h"
 #include "ColoredControls.h"
+#include "OwnProcess.h"
 #include "SkinTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -52,7 +53,8 @@ TEST(SkinPictures, AreBoundWithTheirSizes)
 }
 
 // ---------------------------------------------------------------------------
-// Loading: whichever function comes first loads everything, once.
+// Loading: whichever function comes first loads everything, once. The skin
+// loads once in a process's life, so each first call runs in a process of its own.
 
 struct FirstCall
 {
@@ -68,6 +70,8 @@ class SkinFirstCall : public ::testing::TestWithParam<FirstCall>
 
 TEST_P(SkinFirstCall, LoadsAllFourPicturesAndThreeBrushesOnce)
 {
+    if (midi_test::RanInChildProcess())
+        return;
     auto parent = CreateParent();
     ASSERT_TRUE(parent);
     CDC dc;

@@ -44,8 +44,8 @@
 // - midiInReset returns every queued buffer with MIM_LONGDATA and 0 bytes recorded.
 // - Input time stamps are ms since midiInStart unless the test gives one.
 // Everything above is logged, failed calls included (with their result); capability
-// queries are not. The log, failures and long mode live as long as the process (each
-// gtest case runs in a process of its own).
+// queries are not. The log, failures and long mode live as long as the process, or
+// until ResetState (a test's SetUp calls it when its program runs whole).
 // Note: Wine's MIDI_MAPPER sends each SysEx and reset once per mapped channel: open
 // a device by id when counting messages.
 //

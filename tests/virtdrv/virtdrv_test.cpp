@@ -2,6 +2,7 @@
 // the log, long messages, injected failures and MIDI input.
 #include <gtest/gtest.h>
 
+#include "OwnProcess.h"
 #include "callback_log.h"
 #include "virtdev.h"
 
@@ -173,8 +174,9 @@ TEST_F(VirtDrv, NeverCompletedLongMessageComesBackOnlyByReset) {
 }
 
 // Wine's winmm frees the handle even when the driver refuses the close, so the
-// device stays open in the driver for the rest of the process.
+// device stays open in the driver for the rest of the process: a process of its own.
 TEST_F(VirtDrv, CloseWithQueuedBuffersIsRefusedAndTheDeviceStaysTaken) {
+  if (midi_test::RanInChildProcess()) return;
   VirtDev::SetLongMode(LongMode::Never);
   CallbackLog cb;
   HMIDIOUT out = OpenOut(cb);
@@ -207,7 +209,8 @@ TEST_F(VirtDrv, LongMessageNeedsAPreparedHeader) {
   midiOutClose(h);
 }
 
-// One winmm call per driver call whose failure can be injected.
+// One winmm call per driver call whose failure can be injected. Each leaves its
+// device open (a failed close keeps it taken for good): each in a process of its own.
 struct FailCase {
   const char* name;
   Call call;
@@ -265,6 +268,7 @@ std::vector<FailCase> FailCases() {
 }
 
 TEST_P(InjectedFailure, ReturnsTheDriversCodeThroughWinmm) {
+  if (midi_test::RanInChildProcess()) return;
   const FailCase c = FailCases()[GetParam()];
   VirtDev::FailNext(c.call, c.code);
   EXPECT_EQ(c.code, c.run()) << c.name;

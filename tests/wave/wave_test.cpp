@@ -30,6 +30,7 @@ protected:
         m_window = CreateWindowExA(0, "STATIC", "", 0, 0, 0, 0, 0, HWND_MESSAGE, NULL, NULL, NULL);
         ASSERT_NE(m_window, nullptr);
         ASSERT_TRUE(VirtDev::Available());
+        VirtDev::ResetState();
         m_start = timeGetTime();
     }
     void TearDown() override { DestroyWindow(m_window); }
