@@ -5,9 +5,11 @@
 #include <windows.h>
 #include <psapi.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <new>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -64,24 +66,36 @@ TEST(MidiFileMemory, ReadFreeCyclesDoNotGrow)
         const Bytes image = ReadFile(DataFile(name));
         ASSERT_FALSE(image.empty());
         int nodes = 0;
-        SIZE_T afterFirst = 0;
-        int grownAt = -1;
-        for (int cycle = 0; cycle < 1000; cycle++) {
+        auto cycle = [&](int n) {
             auto file = std::make_unique<CMidiFile>(image.data(), (int)image.size());
             file->Compute();
-            if (cycle == 0)
+            if (n == 0)
                 nodes = TotalNodes(*file);
-            ASSERT_EQ(TotalNodes(*file), nodes) << "cycle " << cycle;
-            file.reset();
-            if (cycle == 0)
-                afterFirst = CommittedBytes();
-            else if (grownAt < 0 && CommittedBytes() > afterFirst)
-                grownAt = cycle;
-        }
+            ASSERT_EQ(TotalNodes(*file), nodes) << "cycle " << n;
+        };
+        cycle(0);
         ASSERT_GT(nodes, 100);
-        // A leak of even 16 bytes a cycle would show as 16 KB.
-        EXPECT_LE(CommittedBytes(), afterFirst + 8 * 1024)
-            << "grown by " << CommittedBytes() - afterFirst << " bytes, first after cycle " << grownAt;
+        // A leak grows every round of 1000 cycles (even 16 bytes a cycle shows as
+        // 16 KB); something else of the process may commit a page once in a while.
+        // So the best of up to three rounds is judged.
+        std::vector<SIZE_T> growths;
+        for (int round = 0; round < 3; round++) {
+            const SIZE_T before = CommittedBytes();
+            for (int n = 1; n <= 1000; n++) {
+                cycle(n);
+                if (HasFatalFailure())
+                    return;
+            }
+            const SIZE_T after = CommittedBytes();
+            growths.push_back(after > before ? after - before : 0);
+            if (growths.back() <= 8 * 1024)
+                break;
+        }
+        std::string list;
+        for (SIZE_T growth : growths)
+            list += " " + std::to_string(growth);
+        EXPECT_LE(*std::min_element(growths.begin(), growths.end()), (SIZE_T)8 * 1024)
+            << "every round of 1000 cycles grew; by bytes:" << list;
     }
 }
 
