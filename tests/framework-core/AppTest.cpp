@@ -136,12 +136,7 @@ std::string g_boxText, g_boxTitle;
 void CALLBACK ReadAndCloseBox(HWND, UINT, UINT_PTR id, DWORD)
 {
     // This process's box: a box of another test program beside must not be closed.
-    HWND hBox = winharness::FindTopWindowOf(::GetCurrentProcessId(), [](HWND hWnd) {
-        char cls[16] = "", title[16] = "";
-        ::GetClassNameA(hWnd, cls, sizeof cls);
-        ::GetWindowTextA(hWnd, title, sizeof title);
-        return strcmp(cls, "#32770") == 0 && strcmp(title, "Box Test") == 0;
-    });
+    HWND hBox = winharness::FindDialogOf();
     if (!hBox)
         return;
     char buf[256] = "";

@@ -466,11 +466,11 @@ HWND FindDialogOf(DWORD processId)
 
 HWND OpenPopupMenu()
 {
-    HWND hWnd = NULL;
-    while ((hWnd = FindWindowExA(NULL, hWnd, "#32768", NULL)) != NULL)
-        if (IsWindowVisible(hWnd) && GetWindowThreadProcessId(hWnd, NULL) == GetCurrentThreadId())
-            return hWnd;
-    return NULL;
+    return FindTopWindowOf(GetCurrentProcessId(), [](HWND hwnd) {
+        char cls[32];
+        return GetWindowThreadProcessId(hwnd, NULL) == GetCurrentThreadId() &&
+               GetClassNameA(hwnd, cls, sizeof cls) && strcmp(cls, "#32768") == 0;
+    });
 }
 
 void EndProgram(const PROCESS_INFORMATION& program, DWORD timeoutMs)
