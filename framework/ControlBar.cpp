@@ -43,8 +43,10 @@ CSize CControlBar::CalcFixedLayout(BOOL, BOOL)
 
 HBRUSH CControlBar::OnCtlColor(CDC* pDC, CWnd*, UINT)
 {
-    pDC->SetTextColor(::GetSysColor(COLOR_BTNTEXT));
-    pDC->SetBkColor(::GetSysColor(COLOR_BTNFACE));
+    if (pDC) {
+        pDC->SetTextColor(::GetSysColor(COLOR_BTNTEXT));
+        pDC->SetBkColor(::GetSysColor(COLOR_BTNFACE));
+    }
     return ::GetSysColorBrush(COLOR_BTNFACE);
 }
 

@@ -359,7 +359,7 @@ void CCorvanePlayerView::OnCustomDrawPosition(NMHDR*, LRESULT* pResult)
 
 BOOL CCorvanePlayerView::OnEraseBkgnd(CDC* pDC)
 {
-    return SkinEraseBackground(this, pDC);
+    return SkinEraseBackground(this, pDC) || CFormView::OnEraseBkgnd(pDC);
 }
 
 HBRUSH CCorvanePlayerView::OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor)

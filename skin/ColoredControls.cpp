@@ -6,7 +6,10 @@ BEGIN_MESSAGE_MAP(CColoredDialogBar, CDialogBar)
     ON_WM_CTLCOLOR()
 END_MESSAGE_MAP()
 
-BOOL CColoredDialogBar::OnEraseBkgnd(CDC* pDC) { return SkinEraseBackground(this, pDC); }
+BOOL CColoredDialogBar::OnEraseBkgnd(CDC* pDC)
+{
+    return SkinEraseBackground(this, pDC) || CDialogBar::OnEraseBkgnd(pDC);
+}
 
 HBRUSH CColoredDialogBar::OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor)
 {
@@ -23,14 +26,20 @@ HBRUSH CColoredReBar::OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor)
     return SkinOrBase(CControlBar::OnCtlColor(pDC, pWnd, nCtlColor), pDC, pWnd, nCtlColor);
 }
 
-BOOL CColoredReBar::OnEraseBkgnd(CDC* pDC) { return SkinEraseBackground(this, pDC); }
+BOOL CColoredReBar::OnEraseBkgnd(CDC* pDC)
+{
+    return SkinEraseBackground(this, pDC) || CReBar::OnEraseBkgnd(pDC);
+}
 
 BEGIN_MESSAGE_MAP(CColoredStatusBar, CStatusBar)
     ON_WM_ERASEBKGND()
     ON_WM_CTLCOLOR()
 END_MESSAGE_MAP()
 
-BOOL CColoredStatusBar::OnEraseBkgnd(CDC* pDC) { return SkinEraseBackground(this, pDC); }
+BOOL CColoredStatusBar::OnEraseBkgnd(CDC* pDC)
+{
+    return SkinEraseBackground(this, pDC) || CStatusBar::OnEraseBkgnd(pDC);
+}
 
 HBRUSH CColoredStatusBar::OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor)
 {
@@ -47,14 +56,20 @@ HBRUSH CColoredToolBar::OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor)
     return SkinOrBase(CControlBar::OnCtlColor(pDC, pWnd, nCtlColor), pDC, pWnd, nCtlColor);
 }
 
-BOOL CColoredToolBar::OnEraseBkgnd(CDC* pDC) { return SkinEraseBackground(this, pDC); }
+BOOL CColoredToolBar::OnEraseBkgnd(CDC* pDC)
+{
+    return SkinEraseBackground(this, pDC) || CToolBar::OnEraseBkgnd(pDC);
+}
 
 BEGIN_MESSAGE_MAP(CColoredListCtrl, CListCtrl)
     ON_WM_ERASEBKGND()
     ON_WM_CTLCOLOR()
 END_MESSAGE_MAP()
 
-BOOL CColoredListCtrl::OnEraseBkgnd(CDC* pDC) { return SkinEraseBackground(this, pDC); }
+BOOL CColoredListCtrl::OnEraseBkgnd(CDC* pDC)
+{
+    return SkinEraseBackground(this, pDC) || CListCtrl::OnEraseBkgnd(pDC);
+}
 
 HBRUSH CColoredListCtrl::OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor)
 {
@@ -68,10 +83,16 @@ BEGIN_MESSAGE_MAP(CColoredProgressCtrl, CProgressCtrl)
     ON_WM_ERASEBKGND()
 END_MESSAGE_MAP()
 
-BOOL CColoredProgressCtrl::OnEraseBkgnd(CDC* pDC) { return SkinEraseBackground(this, pDC); }
+BOOL CColoredProgressCtrl::OnEraseBkgnd(CDC* pDC)
+{
+    return SkinEraseBackground(this, pDC) || CProgressCtrl::OnEraseBkgnd(pDC);
+}
 
 BEGIN_MESSAGE_MAP(CColoredSliderCtrl, CSliderCtrl)
     ON_WM_ERASEBKGND()
 END_MESSAGE_MAP()
 
-BOOL CColoredSliderCtrl::OnEraseBkgnd(CDC* pDC) { return SkinEraseBackground(this, pDC); }
+BOOL CColoredSliderCtrl::OnEraseBkgnd(CDC* pDC)
+{
+    return SkinEraseBackground(this, pDC) || CSliderCtrl::OnEraseBkgnd(pDC);
+}

@@ -30,6 +30,10 @@ void SkinLoadResources()
 
 BOOL SkinEraseBackground(CWnd* pWnd, CDC* pDC)
 {
+    // An erase without a DC (any program can send one) has nothing to paint into:
+    // not erased, and the window's own erase answers it.
+    if (!pDC)
+        return FALSE;
     SkinLoadResources();
     CRect rcClient;
     pWnd->GetClientRect(&rcClient);
@@ -64,7 +68,8 @@ BOOL SkinDrawBitmap(CDC* pDC, const RECT& rcDest, CBitmap* pBitmap, int cxSource
 HBRUSH SkinCtlColor(CDC* pDC, CWnd*, UINT)
 {
     SkinLoadResources();
-    pDC->SetBkMode(TRANSPARENT);
+    if (pDC)
+        pDC->SetBkMode(TRANSPARENT);
     return (HBRUSH)s_brushBackground.m_hObject;
 }
 

@@ -9,11 +9,12 @@
 // that fails stays empty and is not tried again.
 void SkinLoadResources();
 
-// Paints the skin picture stretched over pWnd's client area into pDC. Always TRUE.
+// Paints the skin picture stretched over pWnd's client area into pDC: TRUE. FALSE
+// without a DC (nothing painted); the caller then leaves the erase to the window's own.
 BOOL SkinEraseBackground(CWnd* pWnd, CDC* pDC);
 
-// For OnCtlColor: transparent background mode on pDC and the background brush
-// (NULL when it is empty), whatever the child and the control type.
+// For OnCtlColor: transparent background mode on pDC (when there is one) and the
+// background brush (NULL when it is empty), whatever the child and the control type.
 HBRUSH SkinCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor);
 // SkinCtlColor after the base handler has done its part on the DC: the skin
 // brush, or the base handler's brush hbrBase when the skin has none.

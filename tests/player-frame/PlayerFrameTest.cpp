@@ -1,10 +1,12 @@
 // The main frame in-process over a stand-in TembrelDLL.dll and the virtual MIDI
 // driver: the device list, the options, the recent-file commands, the caption's
-// messages on their way to the view, and the caption fonts.
+// messages on their way to the view, the caption fonts, and the erase and control
+// colours of every skinned window when the message brings no DC.
 #include "PlayerFrameFixture.h"
 
 #include "Resource.h"
 #include "Shortcut.h"
+#include "Skin.h"
 #include "TembrelStandIn.h"
 #include "TopCaption.h"
 #include "WinHarness.h"
@@ -12,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -307,5 +310,87 @@ TEST_F(PlayerFrame, CaptionIsAttachedAndTheFontsComeFromTheSystem)
     Frame()->SendMessage(WM_SETTINGCHANGE, 0, 0);
     EXPECT_FALSE(Frame()->m_fontCaption.m_hObject);
 }
+
+// ---------------------------------------------------------------------------
+// Any program can send an erase or a control-colour message without a DC. Every
+// skinned window of the player (frame, view, bars, controls) paints nothing then
+// and answers as its own procedure does; with a DC it still shows the picture.
+
+struct SkinnedWindow
+{
+    const char* name;
+    std::function<CWnd*(CMainFrame*)> get;
+};
+
+std::ostream& operator<<(std::ostream& os, const SkinnedWindow& w) { return os << w.name; }
+
+CCorvanePlayerView* ViewOf(CMainFrame* pFrame) { return static_cast<CCorvanePlayerView*>(pFrame->GetActiveView()); }
+
+const SkinnedWindow kSkinnedWindows[] = {
+    {"MainFrame", [](CMainFrame* f) -> CWnd* { return f; }},
+    {"View", [](CMainFrame* f) -> CWnd* { return ViewOf(f); }},
+    {"StatusBar", [](CMainFrame* f) -> CWnd* { return &f->m_wndStatusBar; }},
+    {"ToolBar", [](CMainFrame* f) -> CWnd* { return &f->m_wndToolBar; }},
+    {"ReBar", [](CMainFrame* f) -> CWnd* { return &f->m_wndReBar; }},
+    {"DeviceBar", [](CMainFrame* f) -> CWnd* { return &f->m_wndDeviceBar; }},
+    {"ChannelList", [](CMainFrame* f) -> CWnd* { return &ViewOf(f)->m_listChannels; }},
+    {"PositionSlider", [](CMainFrame* f) -> CWnd* { return &ViewOf(f)->m_sliderPosition; }},
+    {"Progress", [](CMainFrame* f) -> CWnd* { return &ViewOf(f)->m_progress; }},
+};
+
+class PlayerSkinnedWindow : public PlayerFrame, public ::testing::WithParamInterface<SkinnedWindow>
+{
+};
+
+TEST_P(PlayerSkinnedWindow, AMessageWithoutADcIsAnsweredAsTheWindowsOwnProcedureDoes)
+{
+    ASSERT_TRUE(Open());
+    CWnd* pWnd = GetParam().get(Frame());
+    ASSERT_TRUE(pWnd && pWnd->m_hWnd);
+    const HWND hWnd = pWnd->m_hWnd;
+
+    // Erased by nobody: the answer of the procedure under the skin (Wine's default
+    // erase answers 1 for a class with a background brush, 0 without one).
+    EXPECT_EQ(::SendMessageA(hWnd, WM_ERASEBKGND, 0, 0), pWnd->DefWindowProc(WM_ERASEBKGND, 0, 0));
+    // The control colours give the brush they give with a DC.
+    HDC hdcMem = ::CreateCompatibleDC(NULL);
+    for (UINT message : {WM_CTLCOLORDLG, WM_CTLCOLORSTATIC, WM_CTLCOLOREDIT}) {
+        const LRESULT withDc = ::SendMessageA(hWnd, message, (WPARAM)hdcMem, (LPARAM)hWnd);
+        EXPECT_EQ(::SendMessageA(hWnd, message, 0, (LPARAM)hWnd), withDc) << std::hex << message;
+    }
+    ::DeleteDC(hdcMem);
+
+    // With a DC, the skin's picture as before.
+    CRect rcClient;
+    pWnd->GetClientRect(&rcClient);
+    ASSERT_GT(rcClient.Width(), 0);
+    ASSERT_GT(rcClient.Height(), 0);
+    const COLORREF sentinel = RGB(1, 2, 3);
+    auto painted = [&](const std::function<void(HDC)>& paint) {
+        HDC hdcScreen = ::GetDC(NULL);
+        HDC hdc = ::CreateCompatibleDC(hdcScreen);
+        HBITMAP hbm = ::CreateCompatibleBitmap(hdcScreen, rcClient.Width(), rcClient.Height());
+        ::ReleaseDC(NULL, hdcScreen);
+        HGDIOBJ hOld = ::SelectObject(hdc, hbm);
+        HBRUSH hbr = ::CreateSolidBrush(sentinel);
+        ::FillRect(hdc, &rcClient, hbr);
+        ::DeleteObject(hbr);
+        paint(hdc);
+        winharness::Pixels pixels = winharness::CaptureDC(hdc, 0, 0, rcClient.Width(), rcClient.Height());
+        ::SelectObject(hdc, hOld);
+        ::DeleteObject(hbm);
+        ::DeleteDC(hdc);
+        return pixels;
+    };
+    LRESULT result = FALSE;
+    const winharness::Pixels erased = painted([&](HDC hdc) { result = ::SendMessageA(hWnd, WM_ERASEBKGND, (WPARAM)hdc, 0); });
+    const winharness::Pixels skin = painted([&](HDC hdc) { SkinEraseBackground(pWnd, CDC::FromHandle(hdc)); });
+    EXPECT_EQ(result, TRUE);
+    EXPECT_FALSE(winharness::ColorNear(skin.At(0, 0), sentinel, 0));
+    EXPECT_TRUE(erased.bits == skin.bits);
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, PlayerSkinnedWindow, ::testing::ValuesIn(kSkinnedWindows),
+                         [](const ::testing::TestParamInfo<SkinnedWindow>& info) { return std::string(info.param.name); });
 
 } // namespace
