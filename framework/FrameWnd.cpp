@@ -208,9 +208,14 @@ void CFrameWnd::OnUpdateFrameTitle(BOOL bAddToTitle)
 
 void CFrameWnd::AddControlBar(CControlBar* pBar)
 {
-    if (std::find(m_listControlBars.begin(), m_listControlBars.end(), pBar) == m_listControlBars.end())
+    if (!HasControlBar(pBar))
         m_listControlBars.push_back(pBar);
     pBar->m_pOwnerFrame = this;
+}
+
+BOOL CFrameWnd::HasControlBar(const CControlBar* pBar) const
+{
+    return std::find(m_listControlBars.begin(), m_listControlBars.end(), pBar) != m_listControlBars.end();
 }
 
 void CFrameWnd::RemoveControlBar(CControlBar* pBar)
@@ -224,8 +229,12 @@ void CFrameWnd::RemoveControlBar(CControlBar* pBar)
 CRect CFrameWnd::StackControlBars(HWND hWndParent, CRect rc, BOOL bOnTop)
 {
     const UINT nFlags = SWP_NOACTIVATE | (bOnTop ? 0 : SWP_NOZORDER);
-    const std::vector<CControlBar*> bars = m_listControlBars; // a bar may be made while one is sized
+    // A bar's move may make or destroy bars: a copy is walked, each bar placed only
+    // while it is still ours.
+    const std::vector<CControlBar*> bars = m_listControlBars;
     for (CControlBar* pBar : bars) {
+        if (!HasControlBar(pBar))
+            continue;
         const DWORD dwAlign = pBar->GetBarStyle() & CBRS_ALIGN_ANY;
         if (!pBar->m_hWnd || ::GetParent(pBar->m_hWnd) != hWndParent || !pBar->IsVisible() || !dwAlign)
             continue;
@@ -346,8 +355,7 @@ LRESULT CFrameWnd::OnIdleUpdateCmdUI(WPARAM wParam, LPARAM)
     // only while it is still ours.
     const std::vector<CControlBar*> bars = m_listControlBars;
     for (CControlBar* pBar : bars)
-        if (std::find(m_listControlBars.begin(), m_listControlBars.end(), pBar) != m_listControlBars.end() &&
-            pBar->m_hWnd)
+        if (HasControlBar(pBar) && pBar->m_hWnd)
             pBar->SendMessage(WM_IDLEUPDATECMDUI, wParam);
     return 0;
 }

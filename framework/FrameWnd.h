@@ -52,6 +52,8 @@ public:
     // bars in the rebar). A bar joins when it is made and leaves when it goes.
     void AddControlBar(CControlBar* pBar);
     void RemoveControlBar(CControlBar* pBar);
+    // Whether the bar is one of them.
+    BOOL HasControlBar(const CControlBar* pBar) const;
     // The frame's bar with the id, or NULL.
     CControlBar* GetControlBar(UINT nID);
     void ShowControlBar(CControlBar* pBar, BOOL bShow, BOOL bDelay);

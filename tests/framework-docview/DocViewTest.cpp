@@ -11,6 +11,8 @@
 #include <shlobj.h>
 
 #include <algorithm>
+#include <functional>
+#include <new>
 #include <string>
 #include <thread>
 #include <vector>
@@ -745,6 +747,78 @@ TEST_F(BarFrame, ControlBarColoursItsControls)
     EXPECT_EQ(hbr, GetSysColorBrush(COLOR_BTNFACE));
     EXPECT_EQ(GetTextColor(hdc), GetSysColor(COLOR_BTNTEXT));
     ReleaseDC(Frame()->m_wndDlgBar.m_hWnd, hdc);
+}
+
+// A bar of pages of its own, which become unreadable when it is deleted (and
+// stay reserved, so nothing else comes to live there): any touch of a deleted
+// bar crashes the test. A handler can run when the bar is moved or sized.
+class CFencedBar : public CControlBar
+{
+public:
+    static void* operator new(size_t size)
+    {
+        void* p = ::VirtualAlloc(NULL, size, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
+        if (!p)
+            throw std::bad_alloc();
+        return p;
+    }
+    static void operator delete(void* p, size_t size)
+    {
+        DWORD dwOld;
+        ::VirtualProtect(p, size, PAGE_NOACCESS, &dwOld);
+    }
+    BOOL Create(CWnd* pFrame, DWORD dwAlign, int nHeight, UINT nID)
+    {
+        InitBar(pFrame, dwAlign);
+        return CWnd::CreateEx(0, NULL, "bar", WS_CHILD | WS_VISIBLE, CRect(0, 0, 10, nHeight), pFrame, nID);
+    }
+    void OnUpdateCmdUI(CCmdTarget*, BOOL) override {}
+    std::function<void()> m_onMoved; // runs once, at the next move or size
+
+protected:
+    afx_msg void OnWindowPosChanged(WINDOWPOS* pPos)
+    {
+        CWnd::OnWindowPosChanged(pPos);
+        if (std::function<void()> onMoved = std::move(m_onMoved)) {
+            m_onMoved = nullptr;
+            onMoved();
+        }
+    }
+    DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(CFencedBar, CControlBar)
+    ON_WM_WINDOWPOSCHANGED()
+END_MESSAGE_MAP()
+
+TEST(FrameLayout, ABarDestroyedWhileAnotherIsMovedIsNotTouchedAndTheRestAreStillPlaced)
+{
+    CFrameWnd* pFrame = new CFrameWnd;
+    ASSERT_TRUE(pFrame->CreateEx(0, NULL, "layout", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300, 200, NULL, NULL));
+    CFencedBar* pTop = new CFencedBar;
+    CFencedBar* pGone = new CFencedBar;
+    CFencedBar* pBottom = new CFencedBar;
+    ASSERT_TRUE(pTop->Create(pFrame, CBRS_ALIGN_TOP, 20, 1));
+    ASSERT_TRUE(pGone->Create(pFrame, CBRS_ALIGN_TOP, 25, 2));
+    ASSERT_TRUE(pBottom->Create(pFrame, CBRS_ALIGN_BOTTOM, 30, 3));
+    // The first bar's move destroys the second one, later in the frame's list.
+    pTop->m_onMoved = [&] {
+        delete pGone;
+        pGone = NULL;
+    };
+    pFrame->RecalcLayout();
+    EXPECT_FALSE(pGone);
+    EXPECT_EQ(pFrame->GetControlBar(2), (CControlBar*)NULL);
+    CRect rcClient, rcTop, rcBottom;
+    pFrame->GetClientRect(&rcClient);
+    pTop->GetWindowRect(&rcTop);
+    pBottom->GetWindowRect(&rcBottom);
+    pFrame->ScreenToClient(&rcTop);
+    pFrame->ScreenToClient(&rcBottom);
+    EXPECT_EQ(rcTop, CRect(0, 0, rcClient.right, 20));
+    EXPECT_EQ(rcBottom, CRect(0, rcClient.bottom - 30, rcClient.right, rcClient.bottom));
+    delete pTop;
+    delete pBottom;
+    pFrame->DestroyWindow();
 }
 
 // ---------------------------------------------------------------------------
