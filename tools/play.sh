@@ -7,7 +7,7 @@
 # runs until its window is closed. Before it starts, the MIDI outputs Wine sees
 # there are listed, and when there is none one line tells how to get sound.
 # Without a display it runs on a private Xvfb and the virtual MIDI device for a
-# few seconds, prints the messages the device received and saves screenshots of
+# few seconds, prints the messages the device received (in ms from its open) and saves screenshots of
 # the window, whose paths it prints.
 # The console player stays a tool of its own: bin/midiplay.exe.
 set -u

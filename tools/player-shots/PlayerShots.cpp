@@ -1,7 +1,8 @@
 // player_shots <folder> <file.mid> [seconds]
 // Starts CorvanePlayer.exe with the file, lets it play for the given seconds
-// (default 3), prints the messages the MIDI device received, then writes three
-// pictures of the screen into the folder and prints their paths:
+// (default 3), prints the messages the MIDI device received (in ms from the
+// device's first open), then writes three pictures of the screen into the folder
+// and prints their paths:
 //   player-playing.png    the main window playing the file
 //   player-file-menu.png  the same with the File menu open
 //   player-caption.png    the caption with its buttons
@@ -11,6 +12,8 @@
 
 #include <stdio.h>
 #include <stdlib.h>
+
+#include <vector>
 
 using namespace e2e;
 
@@ -65,12 +68,21 @@ int main(int argc, char** argv)
 
     printf("CorvanePlayer: %s, %s of %s, %s\n", player.Title().c_str(), player.Box(1012).c_str(),
            player.Box(1018).c_str(), player.Box(1019).c_str());
-    printf("Messages the MIDI device received:\n");
-    for (const DeviceEvent& e : player.Log()) {
+    // The log's times are the system's clock: shown from the device's (first) open.
+    const std::vector<DeviceEvent> log = player.Log();
+    DWORD opened = log.empty() ? 0 : log.front().ms;
+    for (const DeviceEvent& e : log)
+        if (e.kind == "OutOpen") {
+            opened = e.ms;
+            break;
+        }
+    printf("Messages the MIDI device received (ms from its open):\n");
+    for (const DeviceEvent& e : log) {
+        const long ms = (long)(LONG)(e.ms - opened);
         if (e.kind == "OutShort")
-            printf("  %8lu ms  %s\n", (unsigned long)e.ms, Describe(e.msg));
+            printf("  %6ld ms  %s\n", ms, Describe(e.msg));
         else
-            printf("  %8lu ms  %s (device %u)\n", (unsigned long)e.ms, e.kind.c_str(), e.device);
+            printf("  %6ld ms  %s (device %u)\n", ms, e.kind.c_str(), e.device);
     }
 
     RECT window;
