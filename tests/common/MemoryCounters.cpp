@@ -62,8 +62,14 @@ std::string FormatMemoryCounters(const MemoryCounters& c)
 
 bool ParseMemoryCounters(const std::string& text, MemoryCounters* c)
 {
+    // Digits only (sscanf would take a sign), and nothing after the last number.
+    if (text.find_first_of("+-") != std::string::npos)
+        return false;
     unsigned long long p, m, b, n;
-    if (sscanf(text.c_str(), "private %llu committed %llu heapbytes %llu heapblocks %llu", &p, &m, &b, &n) != 4)
+    int end = -1;
+    const int fields =
+        sscanf(text.c_str(), "private %llu committed %llu heapbytes %llu heapblocks %llu%n", &p, &m, &b, &n, &end);
+    if (fields != 4 || end != (int)text.size())
         return false;
     c->privateUsage = (SIZE_T)p;
     c->committedPrivate = (SIZE_T)m;

@@ -17,4 +17,6 @@ MemoryCounters ReadMemoryCounters();
 void AddHeapCounters(HANDLE heap, MemoryCounters* c);
 // "private <n> committed <n> heapbytes <n> heapblocks <n>"
 std::string FormatMemoryCounters(const MemoryCounters& c);
+// The counters of a text in that form and nothing else; false (c untouched) for
+// any other text.
 bool ParseMemoryCounters(const std::string& text, MemoryCounters* c);

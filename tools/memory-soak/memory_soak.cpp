@@ -7,11 +7,12 @@
 //   memory_soak [--pieces N] [--warmup W] [--quarters Q] [--limit B] [--keep-log]
 // N pieces after W pieces of warm-up (defaults 200 and 30), each of Q quarter
 // notes of half a second (default 1). Exit code 0 when the private usage and the
-// heaps' busy bytes grew by at most B bytes a piece (default 100), the player
-// still played at the end and closed with exit code 0; 1 otherwise, 2 on bad
-// usage. The virtual device's log of what it received lives in the player's
-// process and grows with every message: it is emptied after every piece unless
-// --keep-log is given. The player's profile is replaced for the run (the tree's soak prefix).
+// heaps' busy bytes grew by at most B bytes a piece (default 100), every reading
+// of the player's memory came whole, the player still played at the end and
+// closed with exit code 0; 1 otherwise, 2 on bad usage. The virtual device's log
+// of what it received lives in the player's process and grows with every
+// message: it is emptied after every piece unless --keep-log is given. The
+// player's profile is replaced for the run (the tree's soak prefix).
 #include "MemoryCounters.h"
 #include "MidiImage.h"
 #include "PlayerDriver.h"
@@ -135,13 +136,21 @@ int main(int argc, char** argv)
         std::string playing = player.Box(kFileBox);
         int played = 1;
         std::vector<Reading> readings;
+        // False, with the reason on stderr, when the player gave no reading of its
+        // memory or one that is not a live process's (no private pages, no heap).
         auto read = [&] {
             Reading r;
             r.pieces = played;
-            ParseMemoryCounters(player.Ask("memory"), &r.inside);
+            const std::string answer = player.Ask("memory");
+            if (!ParseMemoryCounters(answer, &r.inside) || !r.inside.privateUsage || !r.inside.heapBytes) {
+                fprintf(stderr, "memory_soak: no reading of the player's memory after %d pieces (its answer: \"%s\")\n",
+                        played, answer.c_str());
+                return false;
+            }
             r.outside = OutsidePrivateUsage(process);
             readings.push_back(r);
             Print(r);
+            return true;
         };
         // A piece lasts well under 10 s: no change of the file in that time ends the run.
         DWORD changed = GetTickCount();
@@ -161,8 +170,10 @@ int main(int argc, char** argv)
             played++;
             if (!keepLog)
                 player.Ask("clear");
-            if (played > warmup && ((played - warmup - 1) % 50 == 0 || played == warmup + pieces + 1))
-                read();
+            if (played > warmup && ((played - warmup - 1) % 50 == 0 || played == warmup + pieces + 1) && !read()) {
+                result = 1;
+                break;
+            }
         }
         const double minutes = (GetTickCount() - start) / 60000.0;
         if (result == 0) {
