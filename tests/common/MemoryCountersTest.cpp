@@ -24,8 +24,8 @@ TEST(MemoryCountersText, AReadingComesBackWhole)
     EXPECT_TRUE(Same(parsed, read));
 
     MemoryCounters large;
-    large.privateUsage = (SIZE_T)1 << 40;
-    large.committedPrivate = 12345678901ull;
+    large.privateUsage = (SIZE_T)-1;
+    large.committedPrivate = (SIZE_T)4000000000u;
     large.heapBytes = 7;
     large.heapBlocks = 0;
     ASSERT_TRUE(ParseMemoryCounters(FormatMemoryCounters(large), &parsed));
