@@ -30,8 +30,9 @@ END
 grep -q "runner_standin: still running at the time limit" <<<"$report" ||
     fail "the standard error of the run ended at its time limit is not in ctest's output"
 # Output files of other runs of the tree live for milliseconds; one still there a second later is left behind.
+after=$(outputs)
 sleep 1
-left=$(comm -13 <(echo "$before") <(outputs))
+left=$(comm -12 <(echo "$after") <(outputs) | comm -13 <(echo "$before") -)
 [ -z "$left" ] || fail "output files left behind in $build/wine: $left"
 
 # What the runner says of programs that fail before or after their start.
