@@ -3,12 +3,12 @@
 #   wine-run.sh --build-dir DIR [--env VAR=value]... program.exe [args...]
 #                                                       run it (exit code passed through; 125 when
 #                                                       Wine ended it twice at once without any output)
+#   wine-run.sh --build-dir DIR --start                 make sure prefix, Xvfb and wineserver are up
+#   wine-run.sh --build-dir DIR --stop                  stop the Xvfb and wineserver of the tree
 # A run of GoogleTest cases (--gtest_filter=...) is judged by its status and its own
 # summary: 0 when it ended with 0 and passed cases, 77 when it ended with 0 and its
 # cases all skipped themselves, otherwise the program's non-zero status (1 when it
 # ended with 0 but without passing or skipping a case).
-#   wine-run.sh --build-dir DIR --start                 make sure prefix, Xvfb and wineserver are up
-#   wine-run.sh --build-dir DIR --stop                  stop the Xvfb and wineserver of the tree
 # One prefix per build tree (DIR/wine/prefix), made once with wineboot and reused.
 # With CORVANE_PREFIX=play a second prefix (DIR/wine-play) keeps Wine's own audio
 # drivers, for playing on the machine's real MIDI devices. With CORVANE_DISPLAY
@@ -116,9 +116,9 @@ for arg in "${@:2}"; do
     --gtest_list_tests) gtest= ; break ;;
     esac
 done
-# GoogleTest's skip marker, as ctest's entries look for it, reaches ctest only in
-# lower case: that pattern would count any run printing it as skipped, whatever
-# its status. The exit status tells a skip.
+# ctest counts a run of its GoogleTest entries as skipped, whatever its status, when
+# the output holds GoogleTest's skip marker: in a run of cases the marker reaches
+# ctest in lower case, and the exit status alone tells a skip.
 show() {
     if [ -n "$gtest" ]; then
         tail -s 0.05 -c +1 -f --pid="$wine" | sed -u 's/\[  SKIPPED \]/[  skipped ]/g'
@@ -159,7 +159,8 @@ if [ "$status" != 0 ] && [ "$ms" -lt 30 ] && [ -n "$silent" ]; then
     fi
 fi
 if [ "$status" = 0 ] && [ -n "$gtest" ]; then
-    # The program's own summary is the last "[  PASSED  ]" line and what follows it.
+    # The program's own summary is the last "[  PASSED  ]" line and what follows it
+    # (the output of a child run it shows is indented: tests/common/OwnProcess.cpp).
     counts=$(tr -d '\r' </proc/self/fd/4 | awk '
         /^\[  PASSED  \] [0-9]+ tests?\.$/ { passed = $4; skipped = 0 }
         /^\[  SKIPPED \] [0-9]+ tests?, listed below:$/ { skipped = $4 }
