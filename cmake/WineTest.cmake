@@ -36,7 +36,11 @@ function(corvane_add_gtest name)
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} gmock gtest_main)
   if(CORVANE_RUN_TESTS)
-    set(props FIXTURES_REQUIRED wine TIMEOUT ${T_TIMEOUT})
+    # The runner judges each case (tools/wine-run.sh): 77 when it skipped itself and the
+    # program ended with 0. GoogleTest's discovery also gives each entry a skip pattern,
+    # which would win over any exit status and cannot be taken back (ctest adds patterns):
+    # the runner never lets the text it looks for through.
+    set(props FIXTURES_REQUIRED wine TIMEOUT ${T_TIMEOUT} SKIP_RETURN_CODE 77)
     if(T_SERIAL)
       list(APPEND props RUN_SERIAL TRUE)
     endif()

@@ -2,9 +2,13 @@
 # Runs a Windows program under Wine for the tests of one build tree.
 #   wine-run.sh --build-dir DIR [--env VAR=value]... program.exe [args...]
 #                                                       run it (exit code passed through; 125 when
-#                                                       Wine ended it at once without any output)
+#                                                       Wine ended it twice at once without any output)
 #   wine-run.sh --build-dir DIR --start                 make sure prefix, Xvfb and wineserver are up
 #   wine-run.sh --build-dir DIR --stop                  stop the Xvfb and wineserver of the tree
+# A run of GoogleTest cases (--gtest_filter=...) is judged by its status and its own
+# summary: 0 when it ended with 0 and passed cases, 77 when it ended with 0 and its
+# cases all skipped themselves, otherwise the program's non-zero status (1 when it
+# ended with 0 but without passing or skipping a case).
 # One prefix per build tree (DIR/wine/prefix), made once with wineboot and reused.
 # With CORVANE_PREFIX=play a second prefix (DIR/wine-play) keeps Wine's own audio
 # drivers, for playing on the machine's real MIDI devices. With CORVANE_DISPLAY
@@ -18,7 +22,8 @@ while [ "${1:-}" = "--env" ]; do
     shift 2
 done
 WINE64=/usr/lib/wine/wine64
-export WINEPREFIX="$STATE/prefix" WINEARCH=win64 WINEDEBUG=-all
+# The loader's errors stay on: a missing DLL or import, or a DLL whose start failed, says so.
+export WINEPREFIX="$STATE/prefix" WINEARCH=win64 WINEDEBUG=-all,err+module
 # A crashing program must never start Wine's debugger (it can hang for minutes).
 export WINEDLLOVERRIDES="winedbg.exe=d${WINEDLLOVERRIDES:+;$WINEDLLOVERRIDES}"
 mkdir -p "$STATE"
@@ -97,39 +102,78 @@ esac
 
 ensure_up
 # On a terminal the program runs as it is. Otherwise (ctest, scripts) its output
-# goes to files of the tree, shown as it comes (standard error at the end). Wine
-# processes the program starts inherit its Unix descriptors, and the desktop
-# process lives on while any program of the prefix uses it: given the caller's
-# pipes, it would keep them open, and ctest would wait for it long after the
-# program ended. A program Wine never ran, which prints nothing and ends at
-# once, is told apart from a program that failed.
+# goes to files, shown as it comes. Wine processes the program starts inherit its
+# Unix descriptors, and the desktop process lives on while any program of the
+# prefix uses it: given the caller's pipes, it would keep them open, and ctest
+# would wait for it long after the program ended. The files are removed as soon
+# as they are open: ctest ends a run at its time limit by killing it outright,
+# and then too nothing is left behind and what came so far has been shown.
 [ -t 1 ] && exec "$WINE64" "$@"
-out="$(mktemp "$STATE/output.XXXXXX")"
-err="$(mktemp "$STATE/errors.XXXXXX")"
+gtest=
+for arg in "${@:2}"; do
+    case "$arg" in
+    --gtest_filter=*) gtest=1 ;;
+    --gtest_list_tests) gtest= ; break ;;
+    esac
+done
+# ctest counts a run of its GoogleTest entries as skipped, whatever its status, when
+# the output holds GoogleTest's skip marker: in a run of cases the marker reaches
+# ctest in lower case, and the exit status alone tells a skip.
+show() {
+    if [ -n "$gtest" ]; then
+        tail -s 0.05 -c +1 -f --pid="$wine" | sed -u 's/\[  SKIPPED \]/[  skipped ]/g'
+    else
+        tail -s 0.05 -c +1 -f --pid="$wine"
+    fi
+}
 run_once() {
+    local out="$STATE/output.$$" err="$STATE/errors.$$"
+    exec 3>"$out" 4<"$out" 5>"$err" 6<"$err"
+    rm -f "$out" "$err"
     started=$(date +%s%N)
-    "$WINE64" "$@" <&0 >"$out" 2>"$err" &
+    "$WINE64" "$@" <&0 >&3 2>&5 3>&- 4<&- 5>&- 6<&- &
     wine=$!
-    tail -s 0.05 -c +1 -f --pid="$wine" "$out" &
+    show <&4 3>&- 4<&- 5>&- 6<&- &
     shown=$!
+    show <&6 >&2 3>&- 4<&- 5>&- 6<&- &
+    shown_errors=$!
     wait "$wine"
     status=$?
     ms=$((($(date +%s%N) - started) / 1000000))
-    wait "$shown" # not the Xvfb this run may have started
+    wait "$shown" "$shown_errors" # not the Xvfb this run may have started
+    silent=
+    [ -s /dev/fd/3 ] || [ -s /dev/fd/5 ] || silent=1
 }
-run_once "$@"
 # Under load Wine's loader now and then gives up before any Windows code runs: it
 # ends within a few milliseconds, silent on both outputs. Windows code needs more
-# than 30 ms even to report a missing program, so such a run is tried once more.
-if [ "$status" != 0 ] && [ "$ms" -lt 30 ] && [ ! -s "$out" ] && [ ! -s "$err" ]; then
+# than 30 ms even to report a missing program, and the loader's own errors are
+# printed, so such a run is tried once more.
+run_once "$@"
+if [ "$status" != 0 ] && [ "$ms" -lt 30 ] && [ -n "$silent" ]; then
     echo "wine-run: $1 ended with status $status after $ms ms without running: started again" >&2
     run_once "$@"
+    if [ "$status" != 0 ] && [ "$ms" -lt 30 ] && [ -n "$silent" ]; then
+        echo "wine-run: $1 ended with status $status after $ms ms without running, again: Wine did not run it" \
+            "(a start-up failure, not a failure of the program)" >&2
+        exit 125
+    fi
 fi
-cat "$err" >&2
-if [ "$status" != 0 ] && [ ! -s "$out" ]; then
-    echo "wine-run: $1 printed nothing and ended with status $status after $ms ms: Wine did not run it" \
-        "(a start-up failure, not a failure of the program)" >&2
-    status=125
+if [ "$status" = 0 ] && [ -n "$gtest" ]; then
+    # The program's own summary is the last "[  PASSED  ]" line and what follows it
+    # (the output of a child run it shows is indented: tests/common/OwnProcess.cpp).
+    counts=$(tr -d '\r' </proc/self/fd/4 | awk '
+        /^\[  PASSED  \] [0-9]+ tests?\.$/ { passed = $4; skipped = 0 }
+        /^\[  SKIPPED \] [0-9]+ tests?, listed below:$/ { skipped = $4 }
+        END { print passed "/" (skipped + 0) }')
+    case "$counts" in
+    /*) echo "wine-run: $1 ended with status 0 after $ms ms but without GoogleTest's summary: a failure" >&2
+        exit 1 ;;
+    0/0) echo "wine-run: $1 ended with status 0 after $ms ms but ran no case: a failure" >&2
+        exit 1 ;;
+    0/*) exit 77 ;;
+    esac
+elif [ "$status" != 0 ]; then
+    echo "wine-run: $1 ended with status $status after $ms ms" >&2
+    [ "$status" = 77 ] && [ -n "$gtest" ] && exit 1 # 77 tells a skip
 fi
-rm -f "$out" "$err"
 exit "$status"

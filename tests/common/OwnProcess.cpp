@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -73,7 +74,15 @@ bool RanInChildProcess()
         ::CloseHandle(process.hThread);
         ::CloseHandle(process.hProcess);
         const std::string text = ReadAll(output);
-        std::printf("---- the case in a process of its own:\n%s---- end of the child's output\n", text.c_str());
+        // Indented, so that only this program's own lines start with GoogleTest's
+        // markers: the runner judges a run by the last summary at a line's start.
+        std::string shown;
+        for (size_t start = 0; start < text.size();) {
+            const size_t end = std::min(text.find('\n', start), text.size() - 1) + 1;
+            shown += "    " + text.substr(start, end - start);
+            start = end;
+        }
+        std::printf("---- the case in a process of its own:\n%s---- end of the child's output\n", shown.c_str());
         std::fflush(stdout);
         EXPECT_EQ(code, 0u) << "the case failed in its own process (see its output above)";
         EXPECT_NE(text.find("[  PASSED  ] 1 test."), std::string::npos) << "the child did not run the case and pass";

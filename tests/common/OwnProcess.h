@@ -3,7 +3,8 @@
 // device the driver keeps taken). Such a case starts with
 //     if (midi_test::RanInChildProcess()) return;
 // The test program then starts itself again for that case alone, and the case
-// passes only when the child ran it and passed; the child's output is shown.
+// passes only when the child ran it and passed; the child's output is shown,
+// indented.
 #pragma once
 
 namespace midi_test {
