@@ -201,11 +201,12 @@ Pixels CaptureDC(HDC hdc, int x, int y, int width, int height)
     return pixels;
 }
 
-// Redraws synchronously, frame included, then reads back the window DC (the
-// whole window) or the client DC.
-static Pixels Capture(HWND hwnd, bool whole)
+// Redraws synchronously, frame included, unless told not to, then reads back
+// the window DC (the whole window) or the client DC.
+static Pixels Capture(HWND hwnd, bool whole, bool redraw = true)
 {
-    RedrawWindow(hwnd, NULL, NULL, RDW_FRAME | RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    if (redraw)
+        RedrawWindow(hwnd, NULL, NULL, RDW_FRAME | RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
     RECT rect;
     if (whole)
         GetWindowRect(hwnd, &rect);
@@ -219,6 +220,7 @@ static Pixels Capture(HWND hwnd, bool whole)
 
 Pixels CaptureWindow(HWND hwnd) { return Capture(hwnd, true); }
 Pixels CaptureClient(HWND hwnd) { return Capture(hwnd, false); }
+Pixels ShownWindow(HWND hwnd) { return Capture(hwnd, true, false); }
 
 // ---- colour checks ----
 

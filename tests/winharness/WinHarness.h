@@ -94,6 +94,9 @@ Pixels CaptureDC(HDC hdc, int x, int y, int width, int height);
 // read back from its window DC (whole window) or its client DC (client area only).
 Pixels CaptureWindow(HWND hwnd);
 Pixels CaptureClient(HWND hwnd);
+// What the whole window shows as its last paints left it: read back from its
+// window DC without redrawing anything (for what an interaction itself drew).
+Pixels ShownWindow(HWND hwnd);
 
 // Colours within tolerance per channel; the failure names both colours.
 ::testing::AssertionResult ColorNear(COLORREF actual, COLORREF expected, int tolerance = 3);
