@@ -475,6 +475,38 @@ HWND OpenPopupMenu()
     });
 }
 
+namespace {
+DWORD WINAPI HoldForeground(void* ready)
+{
+    HWND hwnd = CreateWindowA("STATIC", "foreground", WS_POPUP | WS_VISIBLE, 0, 0, 10, 10, NULL, NULL, NULL, NULL);
+    SetForegroundWindow(hwnd);
+    SetEvent((HANDLE)ready);
+    MSG msg;
+    while (GetMessageA(&msg, NULL, 0, 0) > 0)
+        DispatchMessageA(&msg);
+    DestroyWindow(hwnd);
+    return 0;
+}
+} // namespace
+
+ForegroundElsewhere::ForegroundElsewhere()
+{
+    HANDLE ready = CreateEventA(NULL, TRUE, FALSE, NULL);
+    m_thread = CreateThread(NULL, 0, HoldForeground, ready, 0, &m_threadId);
+    WaitForSingleObject(ready, 5000);
+    CloseHandle(ready);
+    // This thread's window was active: its deactivation was sent here.
+    PumpPending();
+}
+
+ForegroundElsewhere::~ForegroundElsewhere()
+{
+    // Its message queue exists: it made a window before it said it was ready.
+    PostThreadMessageA(m_threadId, WM_QUIT, 0, 0);
+    WaitForSingleObject(m_thread, 5000);
+    CloseHandle(m_thread);
+}
+
 void EndProgram(const PROCESS_INFORMATION& program, DWORD timeoutMs)
 {
     if (WaitForSingleObject(program.hProcess, 0) == WAIT_OBJECT_0)

@@ -130,6 +130,24 @@ HWND FindDialogOf(DWORD processId = GetCurrentProcessId());
 // The visible popup menu window (class "#32768") of this thread's menu, NULL when
 // none shows: a menu tracked by another test program beside must not count.
 HWND OpenPopupMenu();
+// For as long as it lives, a window of a thread of its own holds the
+// foreground, so this thread is not the foreground thread: a window it then
+// shows without activating it (SW_SHOWNA) and makes active with
+// SetActiveWindow stays its active window while other programs take the
+// foreground, which only changes the foreground thread's active window.
+class ForegroundElsewhere
+{
+public:
+    ForegroundElsewhere();
+    ~ForegroundElsewhere();
+    ForegroundElsewhere(const ForegroundElsewhere&) = delete;
+    ForegroundElsewhere& operator=(const ForegroundElsewhere&) = delete;
+
+private:
+    HANDLE m_thread = NULL;
+    DWORD m_threadId = 0;
+};
+
 // Ends a program started by a test: WM_QUIT to its main thread first, so a
 // COM server revokes its class (Wine's COM service keeps the class of a killed
 // server, and later activations of it fail), killed after timeoutMs.
