@@ -267,23 +267,6 @@ class CaptionDrawing : public ::testing::TestWithParam<DrawCase>
 {
 };
 
-// The push-button frame as the system draws it into a box of that size.
-Pixels ButtonFrame(CSize size, bool pushed)
-{
-    HDC screen = ::GetDC(NULL);
-    HDC dc = ::CreateCompatibleDC(screen);
-    HBITMAP bitmap = ::CreateCompatibleBitmap(screen, size.cx, size.cy);
-    HGDIOBJ old = ::SelectObject(dc, bitmap);
-    RECT box = {0, 0, size.cx, size.cy};
-    ::DrawFrameControl(dc, &box, DFC_BUTTON, DFCS_BUTTONPUSH | (pushed ? DFCS_PUSHED : 0));
-    Pixels frame = winharness::CaptureDC(dc, 0, 0, size.cx, size.cy);
-    ::SelectObject(dc, old);
-    ::DeleteObject(bitmap);
-    ::DeleteDC(dc);
-    ::ReleaseDC(NULL, screen);
-    return frame;
-}
-
 TEST_P(CaptionDrawing, ShowsEveryButtonAsTheInteractionLeftIt)
 {
     TestFrame frame;
@@ -307,7 +290,7 @@ TEST_P(CaptionDrawing, ShowsEveryButtonAsTheInteractionLeftIt)
     for (size_t i = 0; i < boxes.size(); ++i) {
         const CRect& box = boxes[i];
         const int p = GetParam().pushed && buttons[i] == &(c.*GetParam().pushed) ? 1 : 0;
-        const Pixels edge = ButtonFrame(box.Size(), p != 0);
+        const Pixels edge = winharness::PushButtonFrame(box.Size(), p != 0);
         // The picture fills the box but for its frame: one pixel at the top and
         // left and two at the bottom and right when up, moved by one when pushed.
         const CRect picture(box.left + 1 + p, box.top + 1 + p, box.right - 2 + p, box.bottom - 2 + p);

@@ -333,23 +333,6 @@ winharness::Pixels BitmapPixels(HBITMAP hBitmap)
     return pixels;
 }
 
-// The push-button frame as the system draws it into a box of that size.
-winharness::Pixels ButtonFrame(SIZE size, bool pushed)
-{
-    HDC screen = GetDC(NULL);
-    HDC dc = CreateCompatibleDC(screen);
-    HBITMAP bitmap = CreateCompatibleBitmap(screen, size.cx, size.cy);
-    HGDIOBJ old = SelectObject(dc, bitmap);
-    RECT box = {0, 0, size.cx, size.cy};
-    DrawFrameControl(dc, &box, DFC_BUTTON, DFCS_BUTTONPUSH | (pushed ? DFCS_PUSHED : 0));
-    winharness::Pixels frame = winharness::CaptureDC(dc, 0, 0, size.cx, size.cy);
-    SelectObject(dc, old);
-    DeleteObject(bitmap);
-    DeleteDC(dc);
-    ReleaseDC(NULL, screen);
-    return frame;
-}
-
 TEST_P(PlayerViewButton, EachTransportButtonIsDrawnAsTheInteractionLeftIt)
 {
     CCorvanePlayerView* pView = Open();
@@ -371,7 +354,7 @@ TEST_P(PlayerViewButton, EachTransportButtonIsDrawnAsTheInteractionLeftIt)
         ASSERT_EQ(shown.width, picture.width + 4);
         ASSERT_EQ(shown.height, picture.height + 4);
         const int p = GetParam().pushed ? 1 : 0;
-        const winharness::Pixels frame = ButtonFrame({shown.width, shown.height}, GetParam().pushed);
+        const winharness::Pixels frame = winharness::PushButtonFrame({shown.width, shown.height}, GetParam().pushed);
         const RECT ring = {2, 2, shown.width - 2, shown.height - 2};
         std::vector<RECT> overlapped; // in the button's coordinates
         RECT own;

@@ -201,6 +201,22 @@ Pixels CaptureDC(HDC hdc, int x, int y, int width, int height)
     return pixels;
 }
 
+Pixels PushButtonFrame(SIZE size, bool pushed)
+{
+    HDC screen = GetDC(NULL);
+    HDC dc = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, size.cx, size.cy);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    RECT box = {0, 0, size.cx, size.cy};
+    DrawFrameControl(dc, &box, DFC_BUTTON, DFCS_BUTTONPUSH | (pushed ? DFCS_PUSHED : 0));
+    Pixels frame = CaptureDC(dc, 0, 0, size.cx, size.cy);
+    SelectObject(dc, old);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+    ReleaseDC(NULL, screen);
+    return frame;
+}
+
 // Redraws synchronously, frame included, unless told not to, then reads back
 // the window DC (the whole window) or the client DC.
 static Pixels Capture(HWND hwnd, bool whole, bool redraw = true)

@@ -90,6 +90,10 @@ struct Pixels
 // Copies a rectangle of a DC (BitBlt into a 32-bit DIB section).
 Pixels CaptureDC(HDC hdc, int x, int y, int width, int height);
 
+// The push-button frame as the system draws it (DrawFrameControl) into a box
+// of that size, up or pushed.
+Pixels PushButtonFrame(SIZE size, bool pushed);
+
 // What a window shows right now: redrawn synchronously, frame included, then
 // read back from its window DC (whole window) or its client DC (client area only).
 Pixels CaptureWindow(HWND hwnd);
