@@ -511,7 +511,8 @@ ForegroundElsewhere::ForegroundElsewhere()
     m_thread = CreateThread(NULL, 0, HoldForeground, ready, 0, &m_threadId);
     WaitForSingleObject(ready, 5000);
     CloseHandle(ready);
-    // This thread's window was active: its deactivation was sent here.
+    // The deactivation of this thread's active window was sent here: taken now,
+    // it cannot undo the active window the caller sets next.
     PumpPending();
 }
 
