@@ -181,6 +181,139 @@ TEST(CaptionButtons, APressedButtonIsDrawnOnePixelRightAndDown)
     frame.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(20, 20));
 }
 
+// What the caption shows right after an interaction, as the interaction's own
+// paints left it (read back without a redraw): every drawn button is up but
+// the one the case leaves pushed, which shows the sunken push-button frame and
+// its picture one pixel right and down.
+struct DrawCase
+{
+    const char* name;
+    void (*act)(TestFrame& frame);
+    CCaptionButton CTopCaption::*pushed; // null: every button up
+};
+void PrintTo(const DrawCase& c, std::ostream* out) { *out << c.name; }
+
+void MoveTo(TestFrame& frame, const CCaptionButton& button)
+{
+    frame.SendMessage(WM_MOUSEMOVE, MK_LBUTTON, Lp(frame.CenterClient(button)));
+}
+
+void ReleaseAt(TestFrame& frame, const CCaptionButton& button)
+{
+    frame.SendMessage(WM_LBUTTONUP, 0, Lp(frame.CenterClient(button)));
+}
+
+const CPoint kClientPoint(20, 20); // off every button
+
+const DrawCase kDrawCases[] = {
+    {"PressPlay", [](TestFrame& f) { PressAt(f, f.m_caption.m_btnPlay); }, &CTopCaption::m_btnPlay},
+    {"PressClose", [](TestFrame& f) { PressAt(f, f.m_caption.m_btnClose); }, &CTopCaption::m_btnClose},
+    {"PressMaximize", [](TestFrame& f) { PressAt(f, f.m_caption.m_btnMaximize); }, &CTopCaption::m_btnMaximize},
+    {"ReleaseOverPlay",
+     [](TestFrame& f) {
+         PressAt(f, f.m_caption.m_btnPlay);
+         ReleaseAt(f, f.m_caption.m_btnPlay);
+     },
+     nullptr},
+    {"ReleaseOverStopAfterMovingThere",
+     [](TestFrame& f) {
+         PressAt(f, f.m_caption.m_btnPlay);
+         MoveTo(f, f.m_caption.m_btnStop);
+         ReleaseAt(f, f.m_caption.m_btnStop);
+     },
+     nullptr},
+    {"ReleaseOffTheButtons",
+     [](TestFrame& f) {
+         PressAt(f, f.m_caption.m_btnPlay);
+         f.SendMessage(WM_LBUTTONUP, 0, Lp(kClientPoint));
+     },
+     nullptr},
+    {"PressedMoveOverStop",
+     [](TestFrame& f) {
+         PressAt(f, f.m_caption.m_btnPlay);
+         MoveTo(f, f.m_caption.m_btnStop);
+     },
+     &CTopCaption::m_btnStop},
+    {"PressedMoveOffTheButtons",
+     [](TestFrame& f) {
+         PressAt(f, f.m_caption.m_btnPlay);
+         f.SendMessage(WM_MOUSEMOVE, MK_LBUTTON, Lp(kClientPoint));
+     },
+     nullptr},
+    {"PressedMoveOffAndBackOverPlay",
+     [](TestFrame& f) {
+         PressAt(f, f.m_caption.m_btnPlay);
+         f.SendMessage(WM_MOUSEMOVE, MK_LBUTTON, Lp(kClientPoint));
+         MoveTo(f, f.m_caption.m_btnPlay);
+     },
+     &CTopCaption::m_btnPlay},
+    {"CaptureTakenAway",
+     [](TestFrame& f) {
+         PressAt(f, f.m_caption.m_btnPlay);
+         HWND other = ::CreateWindowA("STATIC", "other", WS_POPUP, 0, 0, 10, 10, NULL, NULL, NULL, NULL);
+         ::SetCapture(other);
+         ::ReleaseCapture();
+         ::DestroyWindow(other);
+     },
+     nullptr},
+    {"HoverOverPlayWithoutAPress",
+     [](TestFrame& f) { f.SendMessage(WM_NCMOUSEMOVE, HTCAPTION, Lp(f.CenterScreen(f.m_caption.m_btnPlay))); },
+     nullptr},
+    {"HoverOverTheClientAreaWithoutAPress", [](TestFrame& f) { f.SendMessage(WM_MOUSEMOVE, 0, Lp(kClientPoint)); },
+     nullptr},
+};
+
+class CaptionDrawing : public ::testing::TestWithParam<DrawCase>
+{
+};
+
+TEST_P(CaptionDrawing, ShowsEveryButtonAsTheInteractionLeftIt)
+{
+    TestFrame frame;
+    ShowActive(frame);
+    CTopCaption& c = frame.m_caption;
+    const Pixels up = winharness::CaptureWindow(frame.m_hWnd);
+    CCaptionButton* buttons[] = {&c.m_btnBackward, &c.m_btnPlay,     &c.m_btnPause,    &c.m_btnStop, &c.m_btnForward,
+                                 &c.m_btnMinimize, &c.m_btnMaximize, &c.m_btnClose};
+    std::vector<CRect> boxes; // where each button is drawn up, in window coordinates
+    for (CCaptionButton* b : buttons) {
+        ASSERT_TRUE(b->m_bDrawn);
+        CRect box(b->m_rect);
+        box.OffsetRect(frame.Caption().TopLeft());
+        boxes.push_back(box);
+    }
+
+    GetParam().act(frame);
+    const Pixels shown = winharness::ShownWindow(frame.m_hWnd);
+    frame.SendMessage(WM_LBUTTONUP, 0, Lp(kClientPoint)); // no capture is left behind
+
+    for (size_t i = 0; i < boxes.size(); ++i) {
+        const CRect& box = boxes[i];
+        const int p = GetParam().pushed && buttons[i] == &(c.*GetParam().pushed) ? 1 : 0;
+        const Pixels edge = winharness::PushButtonFrame(box.Size(), p != 0);
+        // The picture fills the box but for its frame: one pixel at the top and
+        // left and two at the bottom and right when up, moved by one when pushed.
+        const CRect picture(box.left + 1 + p, box.top + 1 + p, box.right - 2 + p, box.bottom - 2 + p);
+        int wrong = 0;
+        CPoint first(-1, -1);
+        for (int y = box.top; y < box.bottom; ++y)
+            for (int x = box.left; x < box.right; ++x) {
+                const COLORREF expected = picture.PtInRect(CPoint(x, y)) ? up.At(x - p, y - p)
+                                                                          : edge.At(x - box.left, y - box.top);
+                if (!winharness::PixelNear(shown, x, y, expected)) {
+                    if (!wrong++)
+                        first = CPoint(x, y);
+                }
+            }
+        EXPECT_EQ(wrong, 0) << "button " << i << (p ? " pushed" : " up") << ": " << wrong << " of "
+                            << box.Width() * box.Height() << " pixels differ, the first at (" << first.x << ", "
+                            << first.y << ")";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Interactions, CaptionDrawing, ::testing::ValuesIn(kDrawCases),
+                         [](const ::testing::TestParamInfo<DrawCase>& info) { return std::string(info.param.name); });
+
 TEST(CaptionButtons, CloseOnAFrameThatDestroysItself)
 {
     TestFrame* frame = new TestFrame;

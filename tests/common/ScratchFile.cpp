@@ -4,14 +4,16 @@
 
 namespace midi_test {
 
-FILE* ScratchFile()
+std::string ScratchPath(const char* name)
 {
     static LONG counter;
     char dir[MAX_PATH], path[MAX_PATH + 64];
     GetTempPathA(sizeof dir, dir);
-    snprintf(path, sizeof path, "%scorvane_scratch_%lu_%ld.tmp", dir, GetCurrentProcessId(),
-             InterlockedIncrement(&counter));
-    return fopen(path, "w+bD");
+    snprintf(path, sizeof path, "%scorvane_scratch_%lu_%ld_%s", dir, GetCurrentProcessId(),
+             InterlockedIncrement(&counter), name);
+    return path;
 }
+
+FILE* ScratchFile() { return fopen(ScratchPath("file.tmp").c_str(), "w+bD"); }
 
 }  // namespace midi_test

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "MidiEvent.h"
+#include "MidiPiece.h"
 #include "stream_capture.h"
 
 namespace {
@@ -361,10 +362,61 @@ TEST(MidiEventEdgeTest, NullStreamWritesAndPrintsNothing)
     }
 }
 
+namespace {
+
+// What releasing an event calls, in order, as the event records it.
+std::vector<std::string> g_released;
+
+template <class Event>
+class Recorded : public Event {
+public:
+    using Event::Event;
+    ~Recorded() override { g_released.push_back("destructor"); }
+    void FreeData() override
+    {
+        g_released.push_back("FreeData");
+        Event::FreeData();
+    }
+};
+
+// A node built by value without an event (an unknown kind), then given one.
+class NodeOf : public CMidiPiece {
+public:
+    explicit NodeOf(CMidiEvent* event)
+        : CMidiPiece(&kNumerator, &kDenominator, MidiDefaultTempo, 0x7FFF, 0, 0, 0, nullptr, 0, 0, 0, 0, 0)
+    {
+        EXPECT_EQ(nullptr, m_pEvent);
+        m_pEvent = event;
+    }
+    static constexpr BYTE kNumerator = 4, kDenominator = 2;
+};
+
+// The calls that deleting a node makes on its event of that class.
+template <class Event, class... Args>
+std::vector<std::string> ReleasedWithANode(Args... args)
+{
+    g_released.clear();
+    CMidiEvent* event = new Recorded<Event>(args...);
+    event->GetLongMessage(); // a System Exclusive's output buffer exists too
+    delete new NodeOf(event);
+    return g_released;
+}
+
+} // namespace
+
 TEST(MidiEventEdgeTest, NodeReleaseOrder)
 {
-    // FreeData, then the virtual destructor, for every class.
+    // The node releases its event by FreeData, then the virtual destructor, for every class.
     const BYTE sysex[] = {0x01, 0xF7};
+    const std::vector<std::string> order = {"FreeData", "destructor"};
+    EXPECT_EQ(order, ReleasedWithANode<CMidiText>("t"));
+    EXPECT_EQ(order, ReleasedWithANode<CMidiLyrics>("l"));
+    EXPECT_EQ(order, ReleasedWithANode<CMidiSystemExclusive>(sysex, 2));
+    EXPECT_EQ(order, ReleasedWithANode<CMidiUnknown>());
+    EXPECT_EQ(order, ReleasedWithANode<CMidiWheel>(BYTE(1), BYTE(2), BYTE(3)));
+    EXPECT_EQ(order, ReleasedWithANode<CMidiStartOfTrack20>(BYTE(1)));
+
+    // Both steps are safe in that order: FreeData leaves nothing for the destructor to free again.
     CMidiEvent* events[] = {new CMidiText("t"), new CMidiLyrics("l"), new CMidiSystemExclusive(sysex, 2),
                             new CMidiUnknown(), new CMidiWheel(1, 2, 3), new CMidiStartOfTrack20(1)};
     for (CMidiEvent* e : events) {

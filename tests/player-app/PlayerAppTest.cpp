@@ -387,8 +387,9 @@ TEST_F(PlayerApp, TheAboutBoxIsModalOverTheActiveMainWindow)
     theApp.OnFileNew();
     ASSERT_TRUE(theApp.m_pMainWnd);
     const HWND hMain = theApp.m_pMainWnd->m_hWnd;
-    theApp.m_pMainWnd->ShowWindow(SW_SHOW);
-    SetForegroundWindow(hMain);
+    // This thread's active window, whichever window of another program is in the foreground.
+    winharness::ForegroundElsewhere elsewhere;
+    theApp.m_pMainWnd->ShowWindow(SW_SHOWNA);
     SetActiveWindow(hMain);
     ASSERT_EQ(GetActiveWindow(), hMain);
     HWND owner = NULL;

@@ -58,23 +58,23 @@ int Seconds(const std::string& text)
     return (int)(h * 3600 + m * 60 + s);
 }
 
-// The end of playback as the device sees it: after the last note, All Sound Off
-// and Reset All Controllers on each of the 16 channels, then a reset and the close.
-testing::AssertionResult SilencedAndClosed(const std::vector<DeviceEvent>& log)
+// The end of playback as the device sees it: after the last note (or after
+// the first `from` entries of the log), All Sound Off and Reset All Controllers
+// on each of the 16 channels, then a reset and the close.
+testing::AssertionResult SilencedAndClosed(const std::vector<DeviceEvent>& log, size_t from = 0)
 {
     size_t close = log.size();
     while (close > 0 && log[close - 1].kind != "OutClose")
         close--;
     if (close < 2 || log[close - 2].kind != "OutReset")
         return testing::AssertionFailure() << "no reset and close at the end:\n" << Describe(log);
-    size_t lastNote = 0;
-    for (size_t i = 0; i < close; i++)
+    for (size_t i = from; i < close; i++)
         if (log[i].kind == "OutShort" && (log[i].msg & 0xF0) == 0x90)
-            lastNote = i;
+            from = i;
     for (DWORD channel = 0; channel < 16; channel++)
         for (DWORD controller : {0x78u, 0x79u}) {
             bool sent = false;
-            for (size_t i = lastNote; i < close && !sent; i++)
+            for (size_t i = from; i < close && !sent; i++)
                 sent = log[i].kind == "OutShort" && log[i].msg == (0xB0 | channel | controller << 8);
             if (!sent)
                 return testing::AssertionFailure() << "controller " << controller << " not sent on channel " << channel
@@ -298,9 +298,12 @@ TEST_P(PlayerTransport, PausesResumesSeeksStopsAndPlaysAgain)
     Do(kBackward, kPlayerBackward);
     EXPECT_TRUE(WaitUntil([&] { return Elapsed() >= 0 && Elapsed() <= before - 28; })) << P().Box(kElapsedBox);
 
+    // The stop silences the device itself: a seek's All Sound Off before it does not count.
+    const size_t beforeStop = P().Log().size();
     Do(kStop, kPlayerStop);
     ASSERT_TRUE(WaitForState("Stopped"));
     size_t stopped = CountNoteOns(P().Log());
+    EXPECT_TRUE(SilencedAndClosed(P().Log(), beforeStop));
     Sleep(1200);
     EXPECT_EQ(stopped, CountNoteOns(P().Log()));
 
@@ -394,7 +397,8 @@ struct BadFileCase
 {
     const char* name;
     Bytes bytes;
-    bool playsSome; // what stands before the damage plays
+    const char* state;         // what the player shows once its display has run
+    std::vector<DWORD> played; // the short messages of one play of the file; none: nothing plays
 };
 void PrintTo(const BadFileCase& c, std::ostream* out) { *out << c.name; }
 
@@ -402,36 +406,66 @@ class PlayerBadFile : public PlayerE2e, public testing::WithParamInterface<BadFi
 {
 };
 
-TEST_P(PlayerBadFile, OpensAndLeavesAStoppedOrEmptyPlayerThatStillAnswers)
+// The short messages the device received, in order.
+std::vector<DWORD> ShortMessages(const std::vector<DeviceEvent>& log)
 {
-    std::string path = File(std::string(GetParam().name) + ".mid", GetParam().bytes);
+    std::vector<DWORD> messages;
+    for (const DeviceEvent& e : log)
+        if (e.kind == "OutShort")
+            messages.push_back(e.msg);
+    return messages;
+}
+
+TEST_P(PlayerBadFile, OpensAndPlaysWhatStandsBeforeTheDamageOrNothing)
+{
+    const BadFileCase& c = GetParam();
+    std::string path = File(std::string(c.name) + ".mid", c.bytes);
     ASSERT_TRUE(P().Start(Quoted(path)));
     EXPECT_EQ(path, P().Box(kFileBox));
-    Sleep(1200); // the display's timer has run
-    std::string state = P().Box(kStateBox);
-    if (GetParam().playsSome) {
-        EXPECT_TRUE(state == "Playing" || state == "Stopped") << state;
+    // The display's timer has run once the state box says something.
+    EXPECT_TRUE(WaitUntil([&] { return P().Box(kStateBox) != ""; })) << "the state box stayed empty";
+    if (!c.played.empty()) {
+        // The piece plays again and again ("Play Loop" is on by default): two plays in a row.
+        std::vector<DWORD> twice = c.played;
+        twice.insert(twice.end(), c.played.begin(), c.played.end());
+        EXPECT_TRUE(WaitUntil([&] { return ShortMessages(P().Log()).size() >= twice.size(); }, 20000))
+            << Describe(P().Log());
+        std::vector<DeviceEvent> log = P().Log();
+        std::vector<DWORD> received = ShortMessages(log);
+        received.resize(std::min(received.size(), twice.size()));
+        EXPECT_EQ(twice, received) << Describe(log);
+        EXPECT_EQ(1u, CountKind(log, "OutOpen")) << Describe(log);
+        EXPECT_EQ(0u, CountKind(log, "OutClose")) << Describe(log);
     } else {
-        EXPECT_TRUE(state == "Stopped" || state == "Empty") << state;
-        EXPECT_EQ(0u, CountNoteOns(P().Log()));
+        std::vector<DeviceEvent> log = P().Log();
+        EXPECT_EQ(0u, CountNoteOns(log)) << Describe(log);
+        EXPECT_EQ(CountKind(log, "OutOpen"), CountKind(log, "OutClose")) << Describe(log);
     }
+    EXPECT_EQ(c.state, P().Box(kStateBox));
+    // And it still answers.
     P().Click(kPlay);
     P().Click(kForward);
     EXPECT_EQ(path, P().Box(kFileBox));
     EXPECT_EQ(0u, P().Close());
 }
 
+// Two whole notes, then the track is cut inside the third note-on (its two data
+// bytes are missing) and its length names more bytes than the file has.
 Bytes Damaged()
 {
     Bytes image = Piece(8);
-    image.resize(image.size() / 2); // the track ends in the middle of its events
+    image.resize(image.size() / 2);
     image[20] = 0xFF;
     return image;
 }
 
 INSTANTIATE_TEST_SUITE_P(Inputs, PlayerBadFile,
-                         testing::Values(BadFileCase{"Damaged", Damaged(), true}, BadFileCase{"Empty", Bytes(), false},
-                                         BadFileCase{"NotMidi", Bytes{'R', 'I', 'F', 'F', 0, 0, 0, 0}, false}),
+                         // The chunk is read up to the end of the file: the cut note-on plays
+                         // with its missing bytes as 0 (note 0, velocity 0).
+                         testing::Values(BadFileCase{"Damaged", Damaged(), "Playing",
+                                                     {0xC0, 0x643C90, 0x3C80, 0x643C90, 0x3C80, 0x90}},
+                                         BadFileCase{"Empty", Bytes(), "Stopped", {}},
+                                         BadFileCase{"NotMidi", Bytes{'R', 'I', 'F', 'F', 0, 0, 0, 0}, "Stopped", {}}),
                          [](const testing::TestParamInfo<BadFileCase>& info) { return info.param.name; });
 
 // Arguments the framework cannot open as a document.

@@ -13,6 +13,7 @@
 #include <mmsystem.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -255,6 +256,141 @@ TEST_F(PlayerView, TransportCommands)
         EXPECT_EQ(Log(), c.log) << c.message;
     }
 }
+
+// What a transport button of the form shows once an interaction and the paints
+// it caused are done (read back without a redraw): its picture two pixels in
+// from every side on the raised push-button frame when up, on the sunken frame
+// and one pixel right and down when pushed. The dotted focus ring that a
+// button with the focus shows two pixels in is the system's and left out, and
+// so is what a neighbour overlaps (the form's recent buttons reach into the
+// bottom of the Backward and Forward buttons): it shows whichever painted last.
+struct ButtonCase
+{
+    const char* name;
+    void (*act)(HWND button);
+    bool pushed;
+};
+void PrintTo(const ButtonCase& c, std::ostream* out) { *out << c.name; }
+
+const LPARAM kInside = MAKELPARAM(12, 12), kOutside = MAKELPARAM(40, 12);
+
+void Down(HWND b) { SendMessageA(b, WM_LBUTTONDOWN, MK_LBUTTON, kInside); }
+
+const ButtonCase kButtonCases[] = {
+    {"Press", Down, true},
+    {"Release",
+     [](HWND b) {
+         Down(b);
+         SendMessageA(b, WM_LBUTTONUP, 0, kInside);
+     },
+     false},
+    {"ReleaseOutside",
+     [](HWND b) {
+         Down(b);
+         SendMessageA(b, WM_MOUSEMOVE, MK_LBUTTON, kOutside);
+         SendMessageA(b, WM_LBUTTONUP, 0, kOutside);
+     },
+     false},
+    {"PressedMoveOutside",
+     [](HWND b) {
+         Down(b);
+         SendMessageA(b, WM_MOUSEMOVE, MK_LBUTTON, kOutside);
+     },
+     false},
+    {"PressedMoveOutsideAndBack",
+     [](HWND b) {
+         Down(b);
+         SendMessageA(b, WM_MOUSEMOVE, MK_LBUTTON, kOutside);
+         SendMessageA(b, WM_MOUSEMOVE, MK_LBUTTON, kInside);
+     },
+     true},
+    {"CaptureTakenAway",
+     [](HWND b) {
+         Down(b);
+         HWND other = CreateWindowA("STATIC", "other", WS_POPUP, 0, 0, 10, 10, NULL, NULL, NULL, NULL);
+         SetCapture(other);
+         ReleaseCapture();
+         DestroyWindow(other);
+     },
+     false},
+    {"HoverWithoutAPress", [](HWND b) { SendMessageA(b, WM_MOUSEMOVE, 0, kInside); }, false},
+};
+
+class PlayerViewButton : public PlayerView, public ::testing::WithParamInterface<ButtonCase>
+{
+};
+
+// The pixels of a bitmap.
+winharness::Pixels BitmapPixels(HBITMAP hBitmap)
+{
+    BITMAP bm = {};
+    GetObjectA(hBitmap, sizeof bm, &bm);
+    HDC dc = CreateCompatibleDC(NULL);
+    HGDIOBJ old = SelectObject(dc, hBitmap);
+    winharness::Pixels pixels = winharness::CaptureDC(dc, 0, 0, bm.bmWidth, bm.bmHeight);
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    return pixels;
+}
+
+TEST_P(PlayerViewButton, EachTransportButtonIsDrawnAsTheInteractionLeftIt)
+{
+    CCorvanePlayerView* pView = Open();
+    ASSERT_TRUE(pView);
+    m_state->playing = TRUE;
+    for (CButton* pButton : {&pView->m_btnBackward, &pView->m_btnPlay, &pView->m_btnPause, &pView->m_btnStop,
+                             &pView->m_btnForward}) {
+        const HWND b = pButton->m_hWnd;
+        SCOPED_TRACE(Text(*pButton));
+        winharness::PumpPending();
+        GetParam().act(b);
+        winharness::PumpPending(); // the paints the interaction asked for
+        const winharness::Pixels shown = winharness::ShownWindow(b);
+        const bool focus = GetFocus() == b;
+        SendMessageA(b, WM_LBUTTONUP, 0, kOutside); // no capture is left behind
+
+        const winharness::Pixels picture = BitmapPixels((HBITMAP)SendMessageA(b, BM_GETIMAGE, IMAGE_BITMAP, 0));
+        ASSERT_EQ(picture.width, 20);
+        ASSERT_EQ(shown.width, picture.width + 4);
+        ASSERT_EQ(shown.height, picture.height + 4);
+        const int p = GetParam().pushed ? 1 : 0;
+        const winharness::Pixels frame = winharness::PushButtonFrame({shown.width, shown.height}, GetParam().pushed);
+        const RECT ring = {2, 2, shown.width - 2, shown.height - 2};
+        std::vector<RECT> overlapped; // in the button's coordinates
+        RECT own;
+        GetWindowRect(b, &own);
+        for (HWND w = GetWindow(pView->m_hWnd, GW_CHILD); w; w = GetWindow(w, GW_HWNDNEXT)) {
+            RECT r, common;
+            GetWindowRect(w, &r);
+            if (w != b && IsWindowVisible(w) && IntersectRect(&common, &r, &own)) {
+                OffsetRect(&common, -own.left, -own.top);
+                overlapped.push_back(common);
+            }
+        }
+        int wrong = 0, checked = 0;
+        POINT first = {-1, -1};
+        for (int y = 0; y < shown.height; ++y)
+            for (int x = 0; x < shown.width; ++x) {
+                const bool onRing = (x == ring.left || x == ring.right - 1 || y == ring.top || y == ring.bottom - 1) &&
+                                    x >= ring.left && x < ring.right && y >= ring.top && y < ring.bottom;
+                bool covered = false;
+                for (const RECT& r : overlapped)
+                    covered |= PtInRect(&r, POINT{x, y}) != FALSE;
+                if ((focus && onRing) || covered)
+                    continue;
+                const int px = x - 2 - p, py = y - 2 - p;
+                const bool inPicture = px >= 0 && px < picture.width && py >= 0 && py < picture.height;
+                ++checked;
+                if (!winharness::PixelNear(shown, x, y, inPicture ? picture.At(px, py) : frame.At(x, y)) && !wrong++)
+                    first = {x, y};
+            }
+        EXPECT_EQ(wrong, 0) << wrong << " of " << checked << " pixels differ, the first at (" << first.x << ", "
+                            << first.y << ")";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Interactions, PlayerViewButton, ::testing::ValuesIn(kButtonCases),
+                         [](const ::testing::TestParamInfo<ButtonCase>& info) { return std::string(info.param.name); });
 
 TEST_F(PlayerView, ThePrintCommandsHaveTheirHandlers)
 {

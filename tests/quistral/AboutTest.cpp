@@ -121,10 +121,11 @@ TEST(QuistralAbout, OwnedByTheGivenWindowAndClosedByCommand)
 
 TEST(QuistralAbout, WithoutAnOwnerTheCallersActiveWindowOwnsAndDisablesIt)
 {
-    HWND active = CreateWindowA("STATIC", "active", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 200, 100, NULL, NULL,
-                                NULL, NULL);
+    // This thread's active window, whichever window of another program is in the foreground.
+    winharness::ForegroundElsewhere elsewhere;
+    HWND active = CreateWindowA("STATIC", "active", WS_OVERLAPPEDWINDOW, 0, 0, 200, 100, NULL, NULL, NULL, NULL);
     ASSERT_TRUE(active);
-    SetForegroundWindow(active);
+    ShowWindow(active, SW_SHOWNA);
     SetActiveWindow(active);
     ASSERT_EQ(active, GetActiveWindow());
     Seen seen;

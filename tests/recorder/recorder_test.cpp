@@ -14,6 +14,7 @@
 #include "MidiFile.h"
 #include "MidiImage.h"
 #include "MidiRecorder.h"
+#include "ScratchFile.h"
 #include "virtdev.h"
 
 using namespace midi_test;
@@ -24,15 +25,6 @@ namespace {
 
 // The program runs with three inputs (VIRTMIDI_IN in CMakeLists.txt).
 const UINT kLastInput = 2;
-
-std::string TempPath(const char* name)
-{
-    char dir[MAX_PATH];
-    GetTempPathA(sizeof dir, dir);
-    std::string path = std::string(dir) + name;
-    DeleteFileA(path.c_str());
-    return path;
-}
 
 bool FileExists(const std::string& path)
 {
@@ -124,7 +116,7 @@ TEST_F(RecorderTest, SavedFileHoldsTheReceivedMessagesAtTheirTimeStamps)
 
     m_file.StopRecording();
     EXPECT_FALSE(m_file.IsRecording());
-    std::string path = TempPath("corvane_rec_full.mid");
+    std::string path = ScratchPath("corvane_rec_full.mid");
     m_file.SaveRecording(path.c_str());
 
     const Bytes expected = Cat({
@@ -182,7 +174,7 @@ TEST_F(RecorderTest, NothingReceivedGivesFormatZeroWithOneTrack)
     ASSERT_TRUE(m_file.IsRecording());
     Short(0xFE, 100);
     m_file.StopRecording();
-    std::string path = TempPath("corvane_rec_empty.mid");
+    std::string path = ScratchPath("corvane_rec_empty.mid");
     m_file.SaveRecording(path.c_str());
     EXPECT_EQ(ReadFile(path), Cat({Header(0, 1), TrackChunk(Cat({kTempo, kEnd}))}));
     // The recorder posts nothing to its window.
@@ -198,7 +190,7 @@ TEST_F(RecorderTest, ChannelMessagesOnlyGiveTwoTracks)
     Short(0x7F4099, 0);
     Short(0x004089, 250);
     m_file.StopRecording();
-    std::string path = TempPath("corvane_rec_notes.mid");
+    std::string path = ScratchPath("corvane_rec_notes.mid");
     m_file.SaveRecording(path.c_str());
     const Bytes notes = {0x00, 0x99, 0x40, 0x7F, 0x81, 0x7A, 0x89, 0x40, 0x00};  // at 0 and 250
     EXPECT_EQ(ReadFile(path), Cat({Header(1, 2), TrackChunk(Cat({kRecordingTempo, kEnd})),
@@ -217,7 +209,7 @@ TEST_F(RecorderTest, LongSystemExclusiveIsCutAtTheBuffer)
     // The rest finds no buffer.
     EXPECT_EQ(VirtDev::InjectLong(kLastInput, big.data(), big.size(), 5), (MMRESULT)MMSYSERR_NOMEM);
     m_file.StopRecording();
-    std::string path = TempPath("corvane_rec_big.mid");
+    std::string path = ScratchPath("corvane_rec_big.mid");
     m_file.SaveRecording(path.c_str());
 
     // F0, length 1023, the 1023 bytes after F0 and no F7.
@@ -338,7 +330,7 @@ TEST_F(RecorderTest, AFailedSaveKeepsTheWholeRecording)
     EXPECT_FALSE(FileExists(bad));
     m_file.SaveRecording(NULL);
 
-    std::string path = TempPath("corvane_rec_retry.mid");
+    std::string path = ScratchPath("corvane_rec_retry.mid");
     m_file.SaveRecording(path.c_str());
     EXPECT_EQ(ReadFile(path), Cat({Header(1, 2), TrackChunk(Cat({kRecordingTempo, kEnd})),
                                    TrackChunk(Cat({kStart, {0x87, 0x68, 0x90, 0x3C, 0x64}, kEnd}))}));
@@ -351,7 +343,7 @@ TEST_F(RecorderTest, SecondSaveAddsOneMoreTempo)
     const BYTE sysex[] = {0xF0, 0x43, 0xF7};
     VirtDev::InjectLong(kLastInput, sysex, sizeof sysex, 300);
     m_file.StopRecording();
-    std::string path = TempPath("corvane_rec_twice.mid");
+    std::string path = ScratchPath("corvane_rec_twice.mid");
     m_file.SaveRecording(path.c_str());
     m_file.SaveRecording(path.c_str());
     EXPECT_EQ(ReadFile(path),
@@ -366,7 +358,7 @@ TEST_F(RecorderTest, SaveOfAPieceReadFromAFileNormalisesIt)
     const Bytes image = Cat({Header(1, 2), TrackChunk(Cat({kTempo, kEnd})),
                                 TrackChunk({0x00, 0xFF, 0x20, 0x01, 0x00, 0x10, 0x90, 0x40, 0x50})});
     CMidiFile piece(image.data(), (int)image.size());
-    std::string path = TempPath("corvane_rec_piece.mid");
+    std::string path = ScratchPath("corvane_rec_piece.mid");
     piece.SaveRecording(path.c_str());
     EXPECT_EQ(ReadFile(path),
               Cat({Header(1, 2), TrackChunk(Cat({kTempo, kTempo, kEnd})),
@@ -381,7 +373,7 @@ TEST_F(RecorderTest, SaveReadsBackIntoEmptyTracks)
     const Bytes image = Cat({Header(1, 3), TrackChunk(Cat({kTempo, kEnd})), TrackChunk({}),
                                 TrackChunk(Cat({kStart, {0x10, 0x90, 0x40, 0x50}, kEnd}))});
     CMidiFile piece(image.data(), (int)image.size());
-    std::string path = TempPath("corvane_rec_gap.mid");
+    std::string path = ScratchPath("corvane_rec_gap.mid");
     piece.SaveRecording(path.c_str());
     EXPECT_EQ(ReadFile(path), Cat({Header(1, 2), TrackChunk(Cat({kTempo, kTempo, kEnd})),
                                    TrackChunk(Cat({kStart, {0x10, 0x90, 0x40, 0x50}, kEnd}))}));

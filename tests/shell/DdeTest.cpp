@@ -4,6 +4,7 @@
 #include "ShellRegistration.h"
 
 #include "ShellTestUtil.h"
+#include "WinHarness.h"
 
 #include <gtest/gtest.h>
 
@@ -90,8 +91,17 @@ protected:
         CloseHandle(pi.hThread);
         CloseHandle(pi.hProcess);
         ASSERT_TRUE(WaitFor("started "));
-        // The program's DDE window exists once it has started its message loop.
-        Sleep(200);
+        // The program answers DDE once its message loop runs: its window shows
+        // just before, and then it answers a message sent to that window.
+        HWND main = NULL;
+        for (int i = 0; i < 1000 && !main; i++) {
+            main = winharness::FindTopWindowOf(pi.dwProcessId, [](HWND) { return true; });
+            if (!main)
+                Sleep(10);
+        }
+        ASSERT_TRUE(main) << "the program showed no window";
+        DWORD_PTR unused;
+        ASSERT_TRUE(SendMessageTimeoutA(main, WM_NULL, 0, 0, SMTO_NORMAL, 10000, &unused)) << "it does not answer";
     }
 
     BOOL ShellOpen(const std::string& file)

@@ -201,11 +201,28 @@ Pixels CaptureDC(HDC hdc, int x, int y, int width, int height)
     return pixels;
 }
 
-// Redraws synchronously, frame included, then reads back the window DC (the
-// whole window) or the client DC.
-static Pixels Capture(HWND hwnd, bool whole)
+Pixels PushButtonFrame(SIZE size, bool pushed)
 {
-    RedrawWindow(hwnd, NULL, NULL, RDW_FRAME | RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    HDC screen = GetDC(NULL);
+    HDC dc = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, size.cx, size.cy);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    RECT box = {0, 0, size.cx, size.cy};
+    DrawFrameControl(dc, &box, DFC_BUTTON, DFCS_BUTTONPUSH | (pushed ? DFCS_PUSHED : 0));
+    Pixels frame = CaptureDC(dc, 0, 0, size.cx, size.cy);
+    SelectObject(dc, old);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+    ReleaseDC(NULL, screen);
+    return frame;
+}
+
+// Redraws synchronously, frame included, unless told not to, then reads back
+// the window DC (the whole window) or the client DC.
+static Pixels Capture(HWND hwnd, bool whole, bool redraw = true)
+{
+    if (redraw)
+        RedrawWindow(hwnd, NULL, NULL, RDW_FRAME | RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
     RECT rect;
     if (whole)
         GetWindowRect(hwnd, &rect);
@@ -219,6 +236,7 @@ static Pixels Capture(HWND hwnd, bool whole)
 
 Pixels CaptureWindow(HWND hwnd) { return Capture(hwnd, true); }
 Pixels CaptureClient(HWND hwnd) { return Capture(hwnd, false); }
+Pixels ShownWindow(HWND hwnd) { return Capture(hwnd, true, false); }
 
 // ---- colour checks ----
 
@@ -471,6 +489,39 @@ HWND OpenPopupMenu()
         return GetWindowThreadProcessId(hwnd, NULL) == GetCurrentThreadId() &&
                GetClassNameA(hwnd, cls, sizeof cls) && strcmp(cls, "#32768") == 0;
     });
+}
+
+namespace {
+DWORD WINAPI HoldForeground(void* ready)
+{
+    HWND hwnd = CreateWindowA("STATIC", "foreground", WS_POPUP | WS_VISIBLE, 0, 0, 10, 10, NULL, NULL, NULL, NULL);
+    SetForegroundWindow(hwnd);
+    SetEvent((HANDLE)ready);
+    MSG msg;
+    while (GetMessageA(&msg, NULL, 0, 0) > 0)
+        DispatchMessageA(&msg);
+    DestroyWindow(hwnd);
+    return 0;
+}
+} // namespace
+
+ForegroundElsewhere::ForegroundElsewhere()
+{
+    HANDLE ready = CreateEventA(NULL, TRUE, FALSE, NULL);
+    m_thread = CreateThread(NULL, 0, HoldForeground, ready, 0, &m_threadId);
+    WaitForSingleObject(ready, 5000);
+    CloseHandle(ready);
+    // The deactivation of this thread's active window was sent here: taken now,
+    // it cannot undo the active window the caller sets next.
+    PumpPending();
+}
+
+ForegroundElsewhere::~ForegroundElsewhere()
+{
+    // Its message queue exists: it made a window before it said it was ready.
+    PostThreadMessageA(m_threadId, WM_QUIT, 0, 0);
+    WaitForSingleObject(m_thread, 5000);
+    CloseHandle(m_thread);
 }
 
 void EndProgram(const PROCESS_INFORMATION& program, DWORD timeoutMs)

@@ -90,10 +90,17 @@ struct Pixels
 // Copies a rectangle of a DC (BitBlt into a 32-bit DIB section).
 Pixels CaptureDC(HDC hdc, int x, int y, int width, int height);
 
+// The push-button frame as the system draws it (DrawFrameControl) into a box
+// of that size, up or pushed.
+Pixels PushButtonFrame(SIZE size, bool pushed);
+
 // What a window shows right now: redrawn synchronously, frame included, then
 // read back from its window DC (whole window) or its client DC (client area only).
 Pixels CaptureWindow(HWND hwnd);
 Pixels CaptureClient(HWND hwnd);
+// What the whole window shows as its last paints left it: read back from its
+// window DC without redrawing anything (for what an interaction itself drew).
+Pixels ShownWindow(HWND hwnd);
 
 // Colours within tolerance per channel; the failure names both colours.
 ::testing::AssertionResult ColorNear(COLORREF actual, COLORREF expected, int tolerance = 3);
@@ -127,6 +134,24 @@ HWND FindDialogOf(DWORD processId = GetCurrentProcessId());
 // The visible popup menu window (class "#32768") of this thread's menu, NULL when
 // none shows: a menu tracked by another test program beside must not count.
 HWND OpenPopupMenu();
+// For as long as it lives, a window of a thread of its own holds the
+// foreground, so this thread is not the foreground thread: a window it then
+// shows without activating it (SW_SHOWNA) and makes active with
+// SetActiveWindow stays its active window while other programs take the
+// foreground, which only changes the foreground thread's active window.
+class ForegroundElsewhere
+{
+public:
+    ForegroundElsewhere();
+    ~ForegroundElsewhere();
+    ForegroundElsewhere(const ForegroundElsewhere&) = delete;
+    ForegroundElsewhere& operator=(const ForegroundElsewhere&) = delete;
+
+private:
+    HANDLE m_thread = NULL;
+    DWORD m_threadId = 0;
+};
+
 // Ends a program started by a test: WM_QUIT to its main thread first, so a
 // COM server revokes its class (Wine's COM service keeps the class of a killed
 // server, and later activations of it fail), killed after timeoutMs.
