@@ -388,7 +388,7 @@ TEST_F(RecorderTest, MessagesArrivingDuringTheStopAreKeptInOrder)
     Start(0);
     ASSERT_TRUE(m_file.IsRecording());
     std::atomic<int> accepted{0};
-    std::atomic<bool> go{false};
+    std::atomic<bool> go{false}, ended{false};
     std::thread keyboard([&] {
         while (!go) {
         }
@@ -397,12 +397,15 @@ TEST_F(RecorderTest, MessagesArrivingDuringTheStopAreKeptInOrder)
                 break;
             accepted++;
         }
+        ended = true;
     });
     go = true;
-    while (accepted < 200)
+    // A keyboard the driver refuses from the start ends at once: no waiting for it.
+    while (accepted < 200 && !ended)
         Sleep(0);
     m_file.StopRecording();
     keyboard.join();
+    ASSERT_GE(accepted.load(), 200) << "the input refused the messages before the stop";
 
     int count = 0;
     DWORD last = 0;
