@@ -58,9 +58,9 @@ struct OpenHook {
 
 } // namespace
 
-void* PatchImport(const char* dll, const char* name, void* replacement)
+void* PatchImport(const char* dll, const char* name, void* replacement, HMODULE module)
 {
-    BYTE* base = reinterpret_cast<BYTE*>(GetModuleHandleA(nullptr));
+    BYTE* base = reinterpret_cast<BYTE*>(module ? module : GetModuleHandleA(nullptr));
     auto* dos = reinterpret_cast<IMAGE_DOS_HEADER*>(base);
     auto* nt = reinterpret_cast<IMAGE_NT_HEADERS*>(base + dos->e_lfanew);
     const IMAGE_DATA_DIRECTORY& dir = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];

@@ -10,9 +10,9 @@
 
 namespace midi_test {
 
-// Replaces this program's import of dll!name; returns the previous target, or
-// null when the program does not import it.
-void* PatchImport(const char* dll, const char* name, void* replacement);
+// Replaces the import of dll!name of the module (this program's by default);
+// returns the previous target, or null when the module does not import it.
+void* PatchImport(const char* dll, const char* name, void* replacement, HMODULE module = nullptr);
 
 enum class HeldCallback { Timer, OutputDone, InputData, Count };
 

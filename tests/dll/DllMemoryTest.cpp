@@ -1,11 +1,10 @@
 // Nothing is kept from one piece to the next: pieces played through the
-// exports one after another leave the heap of the C run-time, where the
-// library's objects live, as it was after the first few.
+// exports one after another, on each road a piece comes in by, leave the heap
+// of the C run-time, where the library's objects live, as it was after the
+// first few.
 #include <gtest/gtest.h>
 
 #include <malloc.h>
-
-#include <functional>
 
 #include "DllTestUtil.h"
 #include "MemoryCounters.h"
@@ -15,7 +14,9 @@ using namespace dll_test;
 
 namespace {
 
-const int kWarmUp = 3, kPieces = 15;
+// The three pieces in turn: the piece loaded when the counts are read is the
+// same one, before and after.
+const int kWarmUp = 3, kPieces = 3;
 
 MemoryCounters RunTimeHeap()
 {
@@ -24,7 +25,31 @@ MemoryCounters RunTimeHeap()
     return c;
 }
 
-class DllMemory : public ::testing::Test {
+size_t NoteOns()
+{
+    size_t count = 0;
+    for (const VirtDev::Entry& e : VirtDev::Events(VirtDev::Kind::OutShort))
+        count += IsNoteOn(e.msg) ? 1 : 0;
+    return count;
+}
+
+enum class Source { Path, Image };
+enum class End {
+    Played,   // to its end and its notice
+    Looped,   // round twice, then stopped
+    Replaced, // by the next piece once its first note is out
+};
+
+struct Road {
+    const char* name;
+    Source source;
+    bool loop;
+    End end;
+};
+
+void PrintTo(const Road& road, std::ostream* os) { *os << road.name; }
+
+class DllMemory : public ::testing::TestWithParam<Road> {
 protected:
     void SetUp() override
     {
@@ -43,35 +68,39 @@ protected:
             DeleteFileA(path.c_str());
     }
 
-    // Piece n: from a path, from a memory image, from a path again.
-    void Start(int n)
+    void Start(int i)
     {
-        const int i = n % 3;
-        if (i == 1)
-            MidiPlay(m_window.Handle(), (const char*)m_images[i].data(), (int)m_images[i].size(), 1);
+        const Road& road = GetParam();
+        const char* data = (const char*)m_images[i].data();
+        const int length = (int)m_images[i].size();
+        const HWND notify = m_window.Handle();
+        const char* path = m_paths[i].c_str();
+        if (road.source == Source::Image)
+            road.loop ? MidiPlayAndLoop(notify, data, length, 1) : MidiPlay(notify, data, length, 1);
         else
-            MidiPlayFile(m_window.Handle(), m_paths[i].c_str(), 1);
+            road.loop ? MidiPlayFileAndLoop(notify, path, 1) : MidiPlayFile(notify, path, 1);
     }
 
-    // Runs step(n) for the warm-up and the measured pieces; fails when the
-    // run-time heap holds more after them than after the warm-up.
-    void ExpectNothingKept(const std::function<void(int)>& step)
+    // Piece n of the run on the road.
+    void Step(int n)
     {
-        MemoryCounters before;
-        for (int n = 0; n < kWarmUp + kPieces; n++) {
-            if (n == kWarmUp)
-                before = RunTimeHeap();
-            step(n);
-            // The device's log lives in this process and grows with every message.
-            VirtDev::Clear();
+        const int i = n % 3, notes = i + 1;
+        Start(i);
+        switch (GetParam().end) {
+        case End::Played: {
+            const int notices = n + 1;
+            ASSERT_EQ(notices, m_window.Take(10000, notices)) << "piece " << n + 1 << " did not end";
+            break;
         }
-        const MemoryCounters after = RunTimeHeap();
-        // Less than one block and less than 100 bytes a piece: a block kept by
-        // every piece shows, a reallocation somewhere in the process does not.
-        EXPECT_LT((double)after.heapBlocks - (double)before.heapBlocks, kPieces / 2.0)
-            << before.heapBlocks << " blocks before, " << after.heapBlocks << " after";
-        EXPECT_LT((double)after.heapBytes - (double)before.heapBytes, kPieces * 100.0)
-            << before.heapBytes << " bytes before, " << after.heapBytes << " after";
+        case End::Looped:
+            ASSERT_TRUE(WaitFor([&] { return NoteOns() >= size_t(2 * notes); }, 5000))
+                << "piece " << n + 1 << " did not start again";
+            MidiStop();
+            break;
+        case End::Replaced:
+            ASSERT_TRUE(WaitFor([&] { return NoteOns() >= 1; }, 5000)) << "piece " << n + 1 << " did not play";
+            break;
+        }
     }
 
     NotifyWindow m_window;
@@ -79,20 +108,32 @@ protected:
     std::vector<std::string> m_paths;
 };
 
-TEST_F(DllMemory, PiecesPlayedToTheirEndOneAfterAnotherKeepNothing)
+// After the warm-up every piece gives back all it took: the run-time heap holds
+// the same blocks of the same sizes, so a single block kept by a piece shows.
+TEST_P(DllMemory, PiecesOneAfterAnotherKeepNothing)
 {
-    ExpectNothingKept([this](int n) {
-        Start(n);
-        ASSERT_EQ(n + 1, m_window.Take(10000, n + 1)) << "piece " << n + 1 << " did not end";
-    });
+    MemoryCounters before;
+    for (int n = 0; n < kWarmUp + kPieces; n++) {
+        if (n == kWarmUp)
+            before = RunTimeHeap();
+        Step(n);
+        if (HasFatalFailure())
+            return;
+        // The device's log lives in this process and grows with every message.
+        VirtDev::Clear();
+    }
+    const MemoryCounters after = RunTimeHeap();
+    EXPECT_EQ(before.heapBlocks, after.heapBlocks) << "busy blocks of the run-time heap over " << kPieces << " pieces";
+    EXPECT_EQ(before.heapBytes, after.heapBytes) << "their bytes over " << kPieces << " pieces";
 }
 
-TEST_F(DllMemory, PiecesReplacedWhilePlayingKeepNothing)
-{
-    ExpectNothingKept([this](int n) {
-        Start(n);
-        ASSERT_TRUE(VirtDev::WaitForEvents(VirtDev::Kind::OutShort, 2, 5000)) << "piece " << n + 1 << " did not play";
-    });
-}
+INSTANTIATE_TEST_SUITE_P(Roads, DllMemory,
+                         ::testing::Values(Road{"PathPlayed", Source::Path, false, End::Played},
+                                           Road{"ImagePlayed", Source::Image, false, End::Played},
+                                           Road{"PathLooped", Source::Path, true, End::Looped},
+                                           Road{"ImageLooped", Source::Image, true, End::Looped},
+                                           Road{"PathReplaced", Source::Path, false, End::Replaced},
+                                           Road{"ImageReplaced", Source::Image, false, End::Replaced}),
+                         [](const ::testing::TestParamInfo<Road>& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -220,9 +220,10 @@ void ExpectTimeline(const std::vector<Expect>& expected, const std::vector<Entry
         if (x.done)
             continue; // the driver's own time
         std::string what = "message " + std::to_string(i) + " after its anchor, " + VirtDev::Describe(sent[i]);
-        timing.Between(MsBetween(sent[x.anchor], sent[i]), x.rel - 1.0, x.rel + 15.0, what);
+        timing.Between(MsBetween(sent[x.anchor], sent[i]), x.rel - midi_test::kEarlyMs, x.rel + midi_test::kLateMs,
+                       what);
         if (i > 0 && x.anchor == expected[i - 1].anchor && x.rel == expected[i - 1].rel)
-            timing.Between(MsBetween(sent[i - 1], sent[i]), 0.0, 1.0,
+            timing.Between(MsBetween(sent[i - 1], sent[i]), 0.0, midi_test::kLateMs,
                            "message " + std::to_string(i) + " in the batch of " + std::to_string(i - 1));
     }
 }

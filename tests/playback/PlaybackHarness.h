@@ -61,9 +61,9 @@ std::vector<VirtDev::Entry> Sent(const std::vector<VirtDev::Entry>& log);
 // The same with the completions of the long messages.
 std::vector<VirtDev::Entry> SentAndDone(const std::vector<VirtDev::Entry>& log);
 std::vector<VirtDev::Entry> Sent();
-// Orders and counts exactly; times into timing: each message no more than 1 ms
-// early and 15 ms late against its anchor, messages of one batch within 1 ms of
-// each other.
+// Orders and counts exactly; times into timing: each message no more than
+// kEarlyMs early and kLateMs late against its anchor, messages of one batch
+// within kLateMs of each other (both of OnTime.h).
 void ExpectTimeline(const std::vector<Expect>& expected, const std::vector<VirtDev::Entry>& sent,
                     midi_test::Timing& timing);
 double MsBetween(const VirtDev::Entry& from, const VirtDev::Entry& to);

@@ -261,19 +261,50 @@ ULONGLONG NowUs()
     return ULONGLONG(now.QuadPart / f.QuadPart) * 1000000 + ULONGLONG(now.QuadPart % f.QuadPart) * 1000000 / f.QuadPart;
 }
 
-TEST_F(PlaybackFailure, SpeedsOfMinus100AndBelowAreIgnoredAndHugeOnesDoNotOverflow)
+// Speeds given before a play, and the speed its waits show at the device.
+struct SpeedCase {
+    const char* name;
+    std::vector<int> given;
+    int shown;
+    uint32_t delta; // between the piece's three items
+};
+
+void PrintTo(const SpeedCase& c, std::ostream* os) { *os << c.name; }
+
+class PlaybackSpeeds : public PlaybackFailure, public ::testing::WithParamInterface<SpeedCase> {
+protected:
+    void SetUp() override
+    {
+        PlaybackFailure::SetUp();
+        midi_test::WatchTimers(GetModuleHandleA(nullptr));
+    }
+};
+
+// Speeds of -100 and below leave the speed before them (no wait is divided by
+// zero or less), the largest one leaves the shortest wait, 1 ms, and -99 makes
+// every wait a hundred times as long.
+TEST_P(PlaybackSpeeds, TheWaitsSentFollowTheSpeedThatHolds)
 {
-    Player p(ShortPiece());
-    p.file.SetSpeed(100);
-    p.file.SetSpeed(-100);
-    p.file.SetSpeed(INT_MIN);
-    EXPECT_EQ(100, p.file.m_nSpeedMultiplier);
-    EXPECT_EQ(200, p.file.m_nSpeedDivisor);
-    p.file.SetSpeed(INT_MAX);
-    EXPECT_GT(p.file.m_nSpeedDivisor, 0);
-    p.file.SetSpeed(-99);
-    EXPECT_EQ(1, p.file.m_nSpeedDivisor);
+    midi_test::CheckTimes([&](midi_test::Timing& timing) {
+        const uint32_t delta = GetParam().delta;
+        std::vector<Event> events = {{0, Short(0x90, 60, 100)}, {delta, Short(0x90, 62, 100)},
+                                     {2 * delta, Short(0x80, 60, 0)}};
+        Player p(events);
+        for (int percent : GetParam().given)
+            p.file.SetSpeed(percent);
+        ASSERT_EQ(0, p.file.LLPlay(notify.Handle()));
+        ASSERT_TRUE(WaitStopped(p.file, 3000));
+        Rules rules;
+        rules.speed = GetParam().shown;
+        ExpectTimeline(Oracle(events, rules), Sent(), timing);
+    });
 }
+
+INSTANTIATE_TEST_SUITE_P(Given, PlaybackSpeeds,
+                         ::testing::Values(SpeedCase{"DoubleThenTooSlowOnes", {100, -100, INT_MIN}, 100, 40},
+                                           SpeedCase{"Largest", {INT_MAX}, INT_MAX - 100, 40},
+                                           SpeedCase{"Slowest", {-99}, -99, 3}),
+                         [](const ::testing::TestParamInfo<SpeedCase>& info) { return std::string(info.param.name); });
 
 TEST_F(PlaybackFailure, AWaitOfMoreThan12HoursIsComputedIn64BitsAndArmedInSteps)
 {

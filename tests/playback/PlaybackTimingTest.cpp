@@ -8,6 +8,9 @@
 #include "PlaybackHarness.h"
 
 using namespace pb;
+using midi_test::CheckTimes;
+using midi_test::kEarlyMs;
+using midi_test::kLateMs;
 using midi_test::Timing;
 using VirtDev::Entry;
 using VirtDev::Kind;
@@ -21,14 +24,7 @@ protected:
     {
         ASSERT_TRUE(VirtDev::Available());
         VirtDev::ResetState();
-    }
-    // The scenario on a device with an empty log, run again while its times miss.
-    void Timed(const std::function<void(Timing&)>& scenario)
-    {
-        midi_test::RepeatUntilOnTime([&](Timing& timing) {
-            VirtDev::ResetState();
-            scenario(timing);
-        });
+        midi_test::WatchTimers(GetModuleHandleA(nullptr));
     }
     NotifyWindow notify;
 };
@@ -44,7 +40,7 @@ std::vector<Event> ControllersThenNote()
 
 TEST_F(PlaybackTiming, ItemsBeforeTheFirstNoteOnGo20MsApartThenThePauseThenTheSchedule)
 {
-    Timed([&](Timing& timing) {
+    CheckTimes([&](Timing& timing) {
         auto events = ControllersThenNote();
         Player p(events);
         ASSERT_EQ(0, p.file.LLPlay(notify.Handle()));
@@ -64,7 +60,7 @@ TEST_F(PlaybackTiming, ItemsBeforeTheFirstNoteOnGo20MsApartThenThePauseThenTheSc
 
 TEST_F(PlaybackTiming, AFirstNoteOnAtZeroWaits250MsOnTheCallersThread)
 {
-    Timed([&](Timing& timing) {
+    CheckTimes([&](Timing& timing) {
         std::vector<Event> events = {{0, Short(0x90, 60, 100)}, {100, Short(0x80, 60, 0)}};
         Player p(events);
         ASSERT_EQ(0, p.file.LLPlay(notify.Handle()));
@@ -73,7 +69,8 @@ TEST_F(PlaybackTiming, AFirstNoteOnAtZeroWaits250MsOnTheCallersThread)
         size_t note = Find(log, Kind::OutShort);
         ASSERT_LT(note, log.size());
         EXPECT_EQ(GetCurrentThreadId(), log[note].thread);
-        timing.Between(MsBetween(log[reset], log[note]), 249.0, 265.0, "the pause before the first Note On");
+        timing.Between(MsBetween(log[reset], log[note]), 250.0 - kEarlyMs, 250.0 + kLateMs,
+                       "the pause before the first Note On");
         ASSERT_TRUE(WaitStopped(p.file, 3000));
         ExpectTimeline(Oracle(events, Rules()), Sent(), timing);
     });
@@ -81,7 +78,7 @@ TEST_F(PlaybackTiming, AFirstNoteOnAtZeroWaits250MsOnTheCallersThread)
 
 TEST_F(PlaybackTiming, ItemsOfOneTimeGoOutInOneBatchLowerTrackFirst)
 {
-    Timed([&](Timing& timing) {
+    CheckTimes([&](Timing& timing) {
         std::vector<Event> events = {{0, Short(0xC0, 5), 1},
                                      {0, Short(0xC1, 7), 0},
                                      {100, Short(0x91, 64, 80), 1},
@@ -103,7 +100,7 @@ class PlaybackSpeed : public PlaybackTiming, public ::testing::WithParamInterfac
 
 TEST_P(PlaybackSpeed, WaitsAreScaledButNotThePauses)
 {
-    Timed([&](Timing& timing) {
+    CheckTimes([&](Timing& timing) {
         std::vector<Event> events = {{0, Short(0xB0, 7, 100)},  {10, Short(0xB0, 10, 64)}, {20, Short(0x90, 60, 100)},
                                      {21, Short(0x90, 62, 100)}, {421, Short(0x80, 60, 0)}, {821, Short(0x80, 62, 0)}};
         Player p(events);
@@ -120,7 +117,7 @@ INSTANTIATE_TEST_SUITE_P(Percent, PlaybackSpeed, ::testing::Values(0, 100, -50))
 
 TEST_F(PlaybackTiming, SpeedChangesDuringPlaybackApplyToTheNextWaits)
 {
-    Timed([&](Timing& timing) {
+    CheckTimes([&](Timing& timing) {
         std::vector<Event> events;
         for (int i = 0; i < 8; ++i)
             events.push_back({uint32_t(i * 300), Short(0x90, uint8_t(60 + i), 100)});
@@ -132,18 +129,21 @@ TEST_F(PlaybackTiming, SpeedChangesDuringPlaybackApplyToTheNextWaits)
         ASSERT_TRUE(WaitStopped(p.file, 5000));
         auto sent = Sent();
         ASSERT_EQ(8u + 32u, sent.size());
-        // the waits armed before the change run at double speed, measured on the schedule
-        // from the first Note On (a late message does not move the next one)
-        timing.Between(MsBetween(sent[0], sent[2]), 299.0, 315.0, "two waits at double speed");
-        for (int i = 4; i < 8; ++i) // the one before may have come late
-            timing.Between(MsBetween(sent[i - 1], sent[i]), 284.0, 315.0,
-                           "wait " + std::to_string(i) + " at normal speed");
+        // from the first Note On, the waits armed before the change run at double
+        // speed; the change anchors the schedule at the next Note On, from which
+        // the waits are the piece's own
+        for (int i = 1; i <= 3; ++i)
+            timing.Between(MsBetween(sent[0], sent[i]), i * 150.0 - kEarlyMs, i * 150.0 + kLateMs,
+                           "Note On " + std::to_string(i) + " at double speed");
+        for (int i = 4; i < 8; ++i)
+            timing.Between(MsBetween(sent[3], sent[i]), (i - 3) * 300.0 - kEarlyMs, (i - 3) * 300.0 + kLateMs,
+                           "Note On " + std::to_string(i) + " at normal speed");
     });
 }
 
 TEST_F(PlaybackTiming, WaitsFollowTheScheduleSoLatenessDoesNotAddUp)
 {
-    Timed([&](Timing& timing) {
+    CheckTimes([&](Timing& timing) {
         std::vector<Event> events;
         for (int i = 0; i < 300; ++i)
             events.push_back({uint32_t(i * 10), Short(0x90 | (i % 16), uint8_t(40 + i % 40), 100)});
@@ -156,7 +156,7 @@ TEST_F(PlaybackTiming, WaitsFollowTheScheduleSoLatenessDoesNotAddUp)
 
 TEST_F(PlaybackTiming, ALoopingPieceStartsAgain20MsAfterItsLastBatchWithoutEndMessage)
 {
-    Timed([&](Timing& timing) {
+    CheckTimes([&](Timing& timing) {
         std::vector<Event> events = {{0, Short(0xB0, 7, 100)}, {100, Short(0x90, 60, 100)}, {200, Short(0x80, 60, 0)}};
         Player p(events);
         ASSERT_EQ(0, p.file.LLPlayAndLoop(notify.Handle()));
@@ -170,7 +170,8 @@ TEST_F(PlaybackTiming, ALoopingPieceStartsAgain20MsAfterItsLastBatchWithoutEndMe
         std::vector<Entry> first(sent.begin(), sent.begin() + 3), second(sent.begin() + 3, sent.begin() + 6);
         ExpectTimeline(round, first, timing);
         ExpectTimeline(round, second, timing);
-        timing.Between(MsBetween(sent[2], sent[3]), 19.0, 35.0, "from the last batch to the head again");
+        timing.Between(MsBetween(sent[2], sent[3]), 20.0 - kEarlyMs, 20.0 + kLateMs,
+                       "from the last batch to the head again");
         EXPECT_EQ(0, notify.Take());
         EXPECT_TRUE(p.file.IsStopped());
         // the stop ends the piece with All Sound Off and Reset All Controllers
@@ -188,7 +189,7 @@ class PlaybackLong : public PlaybackTiming, public ::testing::WithParamInterface
 
 TEST_P(PlaybackLong, SysExGoesOutAsALongMessageAndThePieceGoesOnWhenItIsDone)
 {
-    Timed([&](Timing& timing) {
+    CheckTimes([&](Timing& timing) {
         VirtDev::SetLongMode(GetParam().mode, GetParam().delay);
         Bytes data = {0x7E, 0x7F, 0x09, 0x01, 0xF7};
         std::vector<Event> events = {{0, Short(0xB0, 7, 100)},  {50, Short(0x90, 60, 100)}, {100, SysEx(data)},
@@ -236,7 +237,7 @@ INSTANTIATE_TEST_SUITE_P(Modes, PlaybackLong,
 
 TEST_F(PlaybackTiming, PauseClosesTheDeviceAndResumeWaitsTheWholeDeltaAgain)
 {
-    Timed([&](Timing& timing) {
+    CheckTimes([&](Timing& timing) {
         std::vector<Event> events = {{0, Short(0x90, 60, 100)}, {1000, Short(0x90, 62, 100)}, {1100, Short(0x80, 60, 0)}};
         Player p(events);
         ASSERT_EQ(0, p.file.LLPlay(notify.Handle()));
@@ -259,14 +260,15 @@ TEST_F(PlaybackTiming, PauseClosesTheDeviceAndResumeWaitsTheWholeDeltaAgain)
         size_t next = Find(log, Kind::OutShort, reopen);
         ASSERT_LT(next, log.size());
         EXPECT_EQ(0x90u | 62 << 8 | 100 << 16, log[next].msg);
-        timing.Between(MsBetween(log[reopen], log[next]), 999.0, 1015.0, "the whole delta after the resume");
+        timing.Between(MsBetween(log[reopen], log[next]), 1000.0 - kEarlyMs, 1000.0 + kLateMs,
+                       "the whole delta after the resume");
         EXPECT_EQ(1, notify.Take());
     });
 }
 
 TEST_F(PlaybackTiming, PauseWhileStoppedDoesNothingAndResumeWhileStoppedPlaysFromTheStart)
 {
-    Timed([&](Timing& timing) {
+    CheckTimes([&](Timing& timing) {
         std::vector<Event> events = {{0, Short(0xB0, 7, 100)}, {50, Short(0x90, 60, 100)}, {100, Short(0x80, 60, 0)}};
         Player p(events);
         ASSERT_EQ(0, p.file.LLPlayAndLoop(notify.Handle()));
@@ -296,7 +298,8 @@ std::vector<Event> SeekPiece()
 }
 
 // After the entry at from: All Sound Off on the 16 channels, then the items from
-// the head (or the current one) muted up to target, 2 ms apart, then normal times.
+// the head (or the current one) muted up to target, 2 ms apart, then normal times;
+// sent[0] is the first Note On.
 void ExpectFastForward(const std::vector<Entry>& sent, size_t from, const std::vector<Event>& events,
                        uint32_t firstMs, uint32_t target, Timing& timing)
 {
@@ -331,20 +334,27 @@ void ExpectFastForward(const std::vector<Entry>& sent, size_t from, const std::v
         rel[e.ms] = t;
         previous = e.ms;
     }
-    // the schedule's origin lies before the (late) callback of the first batch: take the earliest
-    std::vector<double> offsets;
+    // The seek waits for the timer of the next item, on the schedule that the
+    // first Note On (the piece's first item) anchored: the items before from
+    // are the piece's from the head.
+    ASSERT_GT(from, 0u);
+    const uint32_t last = sorted[from - 1].ms;
+    auto pending = std::find_if(sorted.begin(), sorted.end(), [&](const Event& e) { return e.ms > last; });
+    ASSERT_NE(sorted.end(), pending);
+    const uint32_t due = pending->ms;
+    auto check = [&](size_t i, double rel, const std::string& what) {
+        double at = MsBetween(sent[0], sent[i]) - due;
+        timing.Between(at, rel - kEarlyMs, rel + kLateMs,
+                       what + " after the timer of the item at " + std::to_string(due));
+    };
+    check(from, 0, "the sound off");
     for (size_t i = 0; i < expected.size(); ++i)
-        offsets.push_back(MsBetween(sent[from], sent[start + i]) - rel[times[i]]);
-    double origin = std::min(0.0, *std::min_element(offsets.begin(), offsets.end()));
-    timing.Between(origin, -5.0, 0.0, "the origin of the schedule before the first batch");
-    for (size_t i = 0; i < expected.size(); ++i)
-        timing.Between(offsets[i] - origin, -1.0, 15.0,
-                       "message " + std::to_string(i) + " at " + std::to_string(times[i]) + " after the origin");
+        check(start + i, rel[times[i]], "message " + std::to_string(i) + " at " + std::to_string(times[i]));
 }
 
 TEST_F(PlaybackTiming, ForwardSeekSoundsOffAndFastForwardsWithoutNoteOns)
 {
-    Timed([&](Timing& timing) {
+    CheckTimes([&](Timing& timing) {
         auto events = SeekPiece();
         Player p(events);
         ASSERT_EQ(0, p.file.LLPlay(notify.Handle()));
@@ -360,7 +370,7 @@ TEST_F(PlaybackTiming, ForwardSeekSoundsOffAndFastForwardsWithoutNoteOns)
 
 TEST_F(PlaybackTiming, BackwardSeekStartsMutedFromTheHead)
 {
-    Timed([&](Timing& timing) {
+    CheckTimes([&](Timing& timing) {
         auto events = SeekPiece();
         Player p(events);
         ASSERT_EQ(0, p.file.LLPlay(notify.Handle()));
@@ -401,7 +411,7 @@ TEST_F(PlaybackTiming, SeekWhileStoppedPlaysAgainFastForwardingToTheTarget)
 TEST_F(PlaybackTiming, LongWaitsAreArmedInStepsTheTimerTakes)
 {
     HookTimer();
-    Timed([&](Timing& timing) {
+    CheckTimes([&](Timing& timing) {
         std::vector<Event> events = {{0, Short(0x90, 60, 100)}, {400, Short(0x80, 60, 0)}, {450, Short(0x90, 61, 100)}};
         Player p(events);
         ASSERT_EQ(0, p.file.LLPlay(notify.Handle()));
@@ -413,7 +423,7 @@ TEST_F(PlaybackTiming, LongWaitsAreArmedInStepsTheTimerTakes)
         EXPECT_EQ(std::string::npos, ErrorText(p.file).find("timeSetEvent"));
         auto sent = Sent();
         ASSERT_EQ(3u + 32u, sent.size());
-        timing.Between(MsBetween(sent[0], sent[1]), 399.0, 415.0, "a wait armed in steps");
+        timing.Between(MsBetween(sent[0], sent[1]), 400.0 - kEarlyMs, 400.0 + kLateMs, "a wait armed in steps");
         EXPECT_EQ(1, notify.Take());
     });
 }
@@ -421,7 +431,7 @@ TEST_F(PlaybackTiming, LongWaitsAreArmedInStepsTheTimerTakes)
 TEST_F(PlaybackTiming, ATimerThatFiresEarlySendsNothingEarly)
 {
     HookTimer();
-    Timed([&](Timing& timing) {
+    CheckTimes([&](Timing& timing) {
         std::vector<Event> events;
         for (int i = 0; i < 20; ++i)
             events.push_back({uint32_t(i * 30), Short(0x90, uint8_t(60 + i), 100)});

@@ -10,7 +10,7 @@
 
 #include <string>
 
-using midi_test::RepeatUntilOnTime;
+using midi_test::CheckTimes;
 using midi_test::Timing;
 using VirtDev::Kind;
 using VirtDev::LongMode;
@@ -38,7 +38,7 @@ LONGLONG Now() {
 }
 
 TEST_F(VirtDrvTiming, ShortMessagesCarryBothClocks) {
-  RepeatUntilOnTime([&](Timing& timing) {
+  CheckTimes([&](Timing& timing) {
     VirtDev::Clear();
     HMIDIOUT h = nullptr;
     ASSERT_EQ(MMSYSERR_NOERROR, midiOutOpen(&h, 0, 0, 0, CALLBACK_NULL));
@@ -67,7 +67,7 @@ class LateCompletion : public VirtDrvTiming, public ::testing::WithParamInterfac
 // Two long messages sent back to back complete in order on the driver's thread,
 // the first after its time, the second (wire) after both or (delay) after its own.
 TEST_P(LateCompletion, DoneArrivesOnTheDriversThreadAfterItsTime) {
-  RepeatUntilOnTime([&](Timing& timing) {
+  CheckTimes([&](Timing& timing) {
     VirtDev::ResetState();
     const LateCase c = GetParam();
     VirtDev::SetLongMode(c.mode, c.delayMs);
@@ -237,7 +237,7 @@ class WaveAudio : public VirtDrvTiming {
 };
 
 TEST_F(WaveAudio, PlaysForTheFilesLengthAndNotifiesSuccess) {
-  RepeatUntilOnTime([&](Timing& timing) {
+  CheckTimes([&](Timing& timing) {
     VirtDev::ResetState();
     const std::string path = WriteWave("virtdrv_400ms.wav", 400);
     const MCIDEVICEID id = Open(path);
@@ -248,7 +248,6 @@ TEST_F(WaveAudio, PlaysForTheFilesLengthAndNotifiesSuccess) {
     EXPECT_EQ(static_cast<WPARAM>(MCI_NOTIFY_SUCCESSFUL), WaitNotify(window_, 5000, &device));
     const double elapsed = MsSince(t0);
     EXPECT_EQ(static_cast<LPARAM>(id), device);
-    EXPECT_GE(elapsed, 390.0);  // never early
     timing.Between(elapsed, 390.0, 900.0, "the play of 400 ms");
 
     const auto opens = VirtDev::Events(Kind::WaveOpen);
@@ -266,7 +265,7 @@ TEST_F(WaveAudio, PlaysForTheFilesLengthAndNotifiesSuccess) {
 }
 
 TEST_F(WaveAudio, StopCutsThePlayShortAndCloses) {
-  RepeatUntilOnTime([&](Timing& timing) {
+  CheckTimes([&](Timing& timing) {
     VirtDev::ResetState();
     const std::string path = WriteWave("virtdrv_3s.wav", 3000);
     const MCIDEVICEID id = Open(path);

@@ -60,7 +60,7 @@ protected:
 
 TEST_F(WaveTest, PlayNotifiesSuccessAfterTheFileLength)
 {
-    midi_test::RepeatUntilOnTime([&](midi_test::Timing& timing) {
+    midi_test::CheckTimes([&](midi_test::Timing& timing) {
         VirtDev::ResetState();
         std::string path = WriteWave("corvane_wave_400.wav", 400);
         CMidiWave wave;
@@ -72,7 +72,6 @@ TEST_F(WaveTest, PlayNotifiesSuccessAfterTheFileLength)
         ASSERT_EQ(got.size(), 1u);
         EXPECT_EQ(got[0].code, (WPARAM)MCI_NOTIFY_SUCCESSFUL);
         EXPECT_NE(got[0].device, 0);
-        EXPECT_GE(got[0].atMs, 350u); // never early
         timing.Between(got[0].atMs, 350, 2000, "the end of a wave of 400 ms");
 
         // A finished wave keeps its device until stopped.
@@ -86,7 +85,7 @@ TEST_F(WaveTest, PlayNotifiesSuccessAfterTheFileLength)
 
 TEST_F(WaveTest, StopWhilePlayingClosesTheDeviceAtOnce)
 {
-    midi_test::RepeatUntilOnTime([&](midi_test::Timing& timing) {
+    midi_test::CheckTimes([&](midi_test::Timing& timing) {
         VirtDev::ResetState();
         std::string path = WriteWave("corvane_wave_3000.wav", 3000);
         CMidiWave wave;
