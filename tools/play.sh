@@ -26,7 +26,8 @@ in_play_prefix() {
 # The MIDI outputs Wine sees in the play prefix, or one line on how to get sound.
 list_outputs() {
     local list rc
-    list="$(in_play_prefix "$BUILD/bin/midiplay.exe" --devices)"
+    # Status 3 is the console player's answer "no output": the runner's line on it stays out.
+    list="$(in_play_prefix "$BUILD/bin/midiplay.exe" --devices 2> >(grep -v ' ended with status 3 after ' >&2))"
     rc=$?
     if [ "$rc" = 3 ]; then
         echo "play.sh: Wine sees no MIDI output, so nothing will be heard; for sound start a software synthesizer" \
