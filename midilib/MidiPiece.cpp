@@ -129,17 +129,20 @@ CMidiPiece::CMidiPiece(BYTE* numerator, BYTE* denominator, BYTE* tempo, const BY
         return;
     }
 
-    switch (m_pEvent->GetKind()) {
-    case MIDI_KIND_SET_TEMPO:
-        SetTempoBytes(static_cast<CMidiSetTempo*>(m_pEvent)->GetTempoBytes());
-        memcpy(tempo, m_Tempo, 3);
-        break;
-    case MIDI_KIND_TIME_SIGNATURE:
-        *numerator = m_bNumerator = m_pEvent->GetData1();
-        *denominator = m_bDenominator = m_pEvent->GetData2();
-        break;
-    default:
-        break;
+    // Only a meta event changes the values in force.
+    if (first == 0xFF) {
+        switch (m_pEvent->GetKind()) {
+        case MIDI_KIND_SET_TEMPO:
+            SetTempoBytes(static_cast<CMidiSetTempo*>(m_pEvent)->GetTempoBytes());
+            memcpy(tempo, m_Tempo, 3);
+            break;
+        case MIDI_KIND_TIME_SIGNATURE:
+            *numerator = m_bNumerator = m_pEvent->GetData1();
+            *denominator = m_bDenominator = m_pEvent->GetData2();
+            break;
+        default:
+            break;
+        }
     }
 
     if (!resume)
