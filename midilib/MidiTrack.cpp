@@ -392,10 +392,10 @@ DWORD CMidiTrack::ComputeTimes(BYTE divisionLow, BYTE divisionHigh, bool conduct
         ApplyConductorTempo();
         conducted = false;
     }
-    CMidiList* applied = conducted ? m_pConductor->GetFirst() : nullptr;
     const bool selfTimed = IsSelfTimed();
-    // The conductor node in force for the musical and clock times.
-    CMidiList* cursor = selfTimed ? nullptr : m_pConductor->GetFirst();
+    // The conductor node in force, for the values applied and for the
+    // musical and clock times.
+    CMidiList* cursor = conducted || !selfTimed ? m_pConductor->GetFirst() : nullptr;
     const DWORD defaultPerTick = CMidiPiece::MicrosPerTick(divisionLow, divisionHigh, MidiDefaultTempo);
     // The conductor node whose tempo perTick holds.
     const CMidiList* perTickOf = nullptr;
@@ -414,11 +414,12 @@ DWORD CMidiTrack::ComputeTimes(BYTE divisionLow, BYTE divisionHigh, bool conduct
     for (CMidiList* node = m_pHead; node; node = node->GetNext()) {
         count++;
         const DWORD ticks = running = node->ComputeAbsoluteTime(running);
-        if (applied) {
-            applied = AdvanceConductor(applied, ticks);
-            node->SetNumerator(applied->GetNumerator());
-            node->SetDenominator(applied->GetDenominator());
-            node->SetTempoBytes(applied->GetTempoBytes());
+        if (cursor)
+            cursor = AdvanceConductor(cursor, ticks);
+        if (conducted && cursor) {
+            node->SetNumerator(cursor->GetNumerator());
+            node->SetDenominator(cursor->GetDenominator());
+            node->SetTempoBytes(cursor->GetTempoBytes());
         }
         if (selfTimed) {
             node->ComputeMusicalTime(divisionLow, divisionHigh, numerator, denominator, bar, beat, tick,
@@ -443,8 +444,6 @@ DWORD CMidiTrack::ComputeTimes(BYTE divisionLow, BYTE divisionHigh, bool conduct
             // Nodes before the conductor's first node, and every node of an
             // empty conductor, are counted in 4/4 and timed at the default
             // tempo from tick 0.
-            if (cursor)
-                cursor = AdvanceConductor(cursor, ticks);
             if (cursor && cursor->GetAbsoluteTime() <= ticks) {
                 const DWORD since = ticks - cursor->GetAbsoluteTime();
                 node->ComputeMusicalTime(divisionLow, divisionHigh, cursor->GetNumerator(), cursor->GetDenominator(),
