@@ -79,11 +79,24 @@ public:
     PoolLock& operator=(const PoolLock&) = delete;
 };
 
+// The calling thread's environment block: its Self field, as NtCurrentTeb
+// reads it (whose inline form GCC 12 warns about).
+void* ThreadBlock()
+{
+    void* self;
+#ifdef _WIN64
+    __asm__("movq %%gs:0x30, %0" : "=r"(self));
+#else
+    __asm__("movl %%fs:0x18, %0" : "=r"(self));
+#endif
+    return self;
+}
+
 // Whether the calling thread owns the unlocked pool; the first caller
 // becomes its owner.
 bool OwnsPool()
 {
-    void* const self = NtCurrentTeb();
+    void* const self = ThreadBlock();
     void* owner = pools.owner.load(std::memory_order_relaxed);
     if (owner == self)
         return true;
