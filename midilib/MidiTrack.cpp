@@ -193,6 +193,11 @@ void CMidiTrack::DeleteNodes(CMidiList* node)
         node->GetPrev()->SetNext(nullptr);
     while (node) {
         CMidiList* next = node->GetNext();
+        if (next) {
+            // Fetched while this node goes: the next node's event and link.
+            __builtin_prefetch(next->GetEvent());
+            __builtin_prefetch(next->GetNext());
+        }
         delete node;
         node = next;
     }
