@@ -3,19 +3,6 @@
 
 // ---- CMidiChannelEvent ----------------------------------------------------
 
-CMidiChannelEvent::CMidiChannelEvent(int kind, int nData, BYTE status, const BYTE* p, const BYTE* end)
-    : m_nData(nData)
-{
-    BYTE data[2];
-    m_pNextData = CopyBytes(data, p, nData, end);
-    m_bData1 = data[0];
-    m_bData2 = nData > 1 ? data[1] : 0;
-    m_bStatus = status;
-    m_bChannel = status & 0x0F;
-    m_bMetaType = m_bData1;
-    m_nKind = kind;
-}
-
 CMidiChannelEvent::CMidiChannelEvent(int kind, int nData, BYTE statusBase, BYTE channel, BYTE data1, BYTE data2)
     : m_nData(nData), m_bData1(data1), m_bData2(nData > 1 ? data2 : 0)
 {
@@ -61,11 +48,6 @@ void CMidiChannelEvent::PrintNote(FILE* stream) const
 
 // ---- notes ----------------------------------------------------------------
 
-CMidiNoteOff::CMidiNoteOff(BYTE status, const BYTE* p, const BYTE* end)
-    : CMidiChannelEvent(MIDI_KIND_NOTE_OFF, 2, status, p, end)
-{
-}
-
 CMidiNoteOff::CMidiNoteOff(BYTE channel, BYTE note, BYTE velocity)
     : CMidiChannelEvent(MIDI_KIND_NOTE_OFF, 2, 0x80, channel, note, velocity)
 {
@@ -87,13 +69,6 @@ void CMidiNoteOff::Print(FILE* stream)
 const char* CMidiNoteOff::GetName() const
 {
     return GetKindName(MIDI_KIND_NOTE_OFF);
-}
-
-CMidiNoteOn::CMidiNoteOn(BYTE status, const BYTE* p, const BYTE* end)
-    : CMidiChannelEvent(MIDI_KIND_NOTE_ON, 2, status, p, end)
-{
-    if (m_bData2 == 0)
-        m_nKind = MIDI_KIND_NOTE_OFF;
 }
 
 CMidiNoteOn::CMidiNoteOn(BYTE channel, BYTE note, BYTE velocity)
@@ -121,11 +96,6 @@ const char* CMidiNoteOn::GetName() const
 
 // ---- the others -----------------------------------------------------------
 
-CMidiKeyPressure::CMidiKeyPressure(BYTE status, const BYTE* p, const BYTE* end)
-    : CMidiChannelEvent(MIDI_KIND_KEY_PRESSURE, 2, status, p, end)
-{
-}
-
 CMidiKeyPressure::CMidiKeyPressure(BYTE channel, BYTE note, BYTE pressure)
     : CMidiChannelEvent(MIDI_KIND_KEY_PRESSURE, 2, 0xA0, channel, note, pressure)
 {
@@ -142,11 +112,6 @@ void CMidiKeyPressure::Print(FILE* stream)
 const char* CMidiKeyPressure::GetName() const
 {
     return GetKindName(MIDI_KIND_KEY_PRESSURE);
-}
-
-CMidiParameter::CMidiParameter(BYTE status, const BYTE* p, const BYTE* end)
-    : CMidiChannelEvent(MIDI_KIND_PARAMETER, 2, status, p, end)
-{
 }
 
 CMidiParameter::CMidiParameter(BYTE channel, BYTE controller, BYTE value)
@@ -173,11 +138,6 @@ const char* CMidiParameter::GetName() const
     return GetKindName(MIDI_KIND_PARAMETER);
 }
 
-CMidiProgram::CMidiProgram(BYTE status, const BYTE* p, const BYTE* end)
-    : CMidiChannelEvent(MIDI_KIND_PROGRAM, 1, status, p, end)
-{
-}
-
 CMidiProgram::CMidiProgram(BYTE channel, BYTE program)
     : CMidiChannelEvent(MIDI_KIND_PROGRAM, 1, 0xC0, channel, program, 0)
 {
@@ -202,11 +162,6 @@ const char* CMidiProgram::GetName() const
     return GetKindName(MIDI_KIND_PROGRAM);
 }
 
-CMidiChannelPressure::CMidiChannelPressure(BYTE status, const BYTE* p, const BYTE* end)
-    : CMidiChannelEvent(MIDI_KIND_CHANNEL_PRESSURE, 1, status, p, end)
-{
-}
-
 CMidiChannelPressure::CMidiChannelPressure(BYTE channel, BYTE value)
     : CMidiChannelEvent(MIDI_KIND_CHANNEL_PRESSURE, 1, 0xD0, channel, value, 0)
 {
@@ -223,11 +178,6 @@ void CMidiChannelPressure::Print(FILE* stream)
 const char* CMidiChannelPressure::GetName() const
 {
     return GetKindName(MIDI_KIND_CHANNEL_PRESSURE);
-}
-
-CMidiWheel::CMidiWheel(BYTE status, const BYTE* p, const BYTE* end)
-    : CMidiChannelEvent(MIDI_KIND_WHEEL, 2, status, p, end)
-{
 }
 
 CMidiWheel::CMidiWheel(BYTE channel, BYTE lsb, BYTE msb)

@@ -19,8 +19,6 @@ char* CopyText(const char* text)
 
 } // namespace
 
-CMidiError::CMidiError() : m_bError(0), m_pErrorText(nullptr) {}
-
 CMidiError::CMidiError(const CMidiError& other)
     : m_bError(other.m_bError), m_pErrorText(CopyText(other.m_pErrorText))
 {
@@ -35,11 +33,6 @@ CMidiError& CMidiError::operator=(const CMidiError& other)
         m_bError = other.m_bError;
     }
     return *this;
-}
-
-CMidiError::~CMidiError()
-{
-    delete[] m_pErrorText;
 }
 
 void CMidiError::ClearError()

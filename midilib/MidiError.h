@@ -5,7 +5,7 @@
 
 class CMidiError {
 public:
-    CMidiError();
+    CMidiError() : m_bError(0), m_pErrorText(nullptr) {}
     CMidiError(const CMidiError& other);
     CMidiError& operator=(const CMidiError& other);
 
@@ -17,7 +17,7 @@ public:
     virtual void SetErrorText(const char* text);
     virtual bool IsOk() const;
     virtual BYTE IsError() const;
-    virtual ~CMidiError();
+    virtual ~CMidiError() { delete[] m_pErrorText; }
 
     // Adds one line, separated from the previous text by "\r\n".
     void AppendErrorText(const char* line);

@@ -5,14 +5,6 @@
 
 // ---- CMidiEvent -----------------------------------------------------------
 
-CMidiEvent::CMidiEvent()
-    : m_dwShortMessage(0), m_bStatus(0), m_bMetaType(0xFF), m_bChannel(0xFF),
-      m_pNextData(nullptr), m_nKind(MIDI_KIND_UNKNOWN)
-{
-}
-
-CMidiEvent::~CMidiEvent() {}
-
 MIDIHDR* CMidiEvent::GetLongMessage() { return nullptr; }
 DWORD* CMidiEvent::GetShortMessage() { return nullptr; }
 void CMidiEvent::SetChannel(BYTE) {}
@@ -33,29 +25,6 @@ WORD CMidiEvent::GetTextMask() const
         return (WORD)(1u << m_bMetaType);
     return m_bMetaType == 0x7F ? 0x100 : 0x200;
 }
-
-size_t CMidiEvent::Available(const BYTE* p, const BYTE* end)
-{
-    return p && p < end ? (size_t)(end - p) : 0;
-}
-
-const BYTE* CMidiEvent::Advance(const BYTE* p, size_t n, const BYTE* end)
-{
-    size_t available = Available(p, end);
-    return p + (n < available ? n : available);
-}
-
-const BYTE* CMidiEvent::CopyBytes(BYTE* dest, const BYTE* p, size_t n, const BYTE* end)
-{
-    size_t taken = Available(p, end);
-    if (taken > n)
-        taken = n;
-    if (taken)
-        memcpy(dest, p, taken);
-    memset(dest + taken, 0, n - taken);
-    return p + taken;
-}
-
 
 // ---- CMidiSystemExclusive -------------------------------------------------
 

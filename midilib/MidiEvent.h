@@ -13,8 +13,12 @@
 class CMidiEvent : public CTembrel {
 public:
     MIDI_MEMORY_OPERATORS
-    CMidiEvent();
-    ~CMidiEvent() override;
+    CMidiEvent()
+        : m_dwShortMessage(0), m_bStatus(0), m_bMetaType(0xFF), m_bChannel(0xFF), m_pNextData(nullptr),
+          m_nKind(MIDI_KIND_UNKNOWN)
+    {
+    }
+    ~CMidiEvent() override {}
     CMidiEvent(const CMidiEvent&) = delete;
     CMidiEvent& operator=(const CMidiEvent&) = delete;
 
@@ -46,11 +50,23 @@ public:
 
 protected:
     // Bytes from p up to end (0 when p is null or not before end).
-    static size_t Available(const BYTE* p, const BYTE* end);
+    static size_t Available(const BYTE* p, const BYTE* end) { return p && p < end ? (size_t)(end - p) : 0; }
     // p + n, but never past end.
-    static const BYTE* Advance(const BYTE* p, size_t n, const BYTE* end);
+    static const BYTE* Advance(const BYTE* p, size_t n, const BYTE* end)
+    {
+        const size_t available = Available(p, end);
+        return p + (n < available ? n : available);
+    }
     // Copies n bytes from p, zero where p reaches end; returns min(p + n, end).
-    static const BYTE* CopyBytes(BYTE* dest, const BYTE* p, size_t n, const BYTE* end);
+    static const BYTE* CopyBytes(BYTE* dest, const BYTE* p, size_t n, const BYTE* end)
+    {
+        size_t taken = Available(p, end);
+        if (taken > n)
+            taken = n;
+        for (size_t i = 0; i < n; i++)
+            dest[i] = i < taken ? p[i] : 0;
+        return p + taken;
+    }
     void SetMeta(BYTE metaType, int kind)
     {
         m_bMetaType = metaType;
@@ -79,7 +95,17 @@ public:
 
 protected:
     // From the image: nData data bytes at p.
-    CMidiChannelEvent(int kind, int nData, BYTE status, const BYTE* p, const BYTE* end);
+    CMidiChannelEvent(int kind, int nData, BYTE status, const BYTE* p, const BYTE* end) : m_nData(nData)
+    {
+        BYTE data[2];
+        m_pNextData = CopyBytes(data, p, nData, end);
+        m_bData1 = data[0];
+        m_bData2 = nData > 1 ? data[1] : 0;
+        m_bStatus = status;
+        m_bChannel = status & 0x0F;
+        m_bMetaType = m_bData1;
+        m_nKind = kind;
+    }
     // By value.
     CMidiChannelEvent(int kind, int nData, BYTE statusBase, BYTE channel, BYTE data1, BYTE data2);
     // Note Off and Note On: flat name and octave of the note, e.g. "C 5".
@@ -93,7 +119,10 @@ protected:
 
 class CMidiNoteOff : public CMidiChannelEvent {
 public:
-    CMidiNoteOff(BYTE status, const BYTE* p, const BYTE* end);
+    CMidiNoteOff(BYTE status, const BYTE* p, const BYTE* end)
+        : CMidiChannelEvent(MIDI_KIND_NOTE_OFF, 2, status, p, end)
+    {
+    }
     CMidiNoteOff(BYTE channel, BYTE note, BYTE velocity);
     ~CMidiNoteOff() override;
     const char* GetDescription() override;
@@ -104,7 +133,12 @@ public:
 // Kind 18 (Note Off) when the velocity is 0, but still named "Note On".
 class CMidiNoteOn : public CMidiChannelEvent {
 public:
-    CMidiNoteOn(BYTE status, const BYTE* p, const BYTE* end);
+    CMidiNoteOn(BYTE status, const BYTE* p, const BYTE* end)
+        : CMidiChannelEvent(MIDI_KIND_NOTE_ON, 2, status, p, end)
+    {
+        if (m_bData2 == 0)
+            m_nKind = MIDI_KIND_NOTE_OFF;
+    }
     CMidiNoteOn(BYTE channel, BYTE note, BYTE velocity);
     ~CMidiNoteOn() override;
     const char* GetDescription() override;
@@ -114,7 +148,10 @@ public:
 
 class CMidiKeyPressure : public CMidiChannelEvent {
 public:
-    CMidiKeyPressure(BYTE status, const BYTE* p, const BYTE* end);
+    CMidiKeyPressure(BYTE status, const BYTE* p, const BYTE* end)
+        : CMidiChannelEvent(MIDI_KIND_KEY_PRESSURE, 2, status, p, end)
+    {
+    }
     CMidiKeyPressure(BYTE channel, BYTE note, BYTE pressure);
     ~CMidiKeyPressure() override;
     void Print(FILE* stream) override;
@@ -123,7 +160,10 @@ public:
 
 class CMidiParameter : public CMidiChannelEvent {
 public:
-    CMidiParameter(BYTE status, const BYTE* p, const BYTE* end);
+    CMidiParameter(BYTE status, const BYTE* p, const BYTE* end)
+        : CMidiChannelEvent(MIDI_KIND_PARAMETER, 2, status, p, end)
+    {
+    }
     CMidiParameter(BYTE channel, BYTE controller, BYTE value);
     ~CMidiParameter() override;
     const char* GetDescription() override;
@@ -133,7 +173,10 @@ public:
 
 class CMidiProgram : public CMidiChannelEvent {
 public:
-    CMidiProgram(BYTE status, const BYTE* p, const BYTE* end);
+    CMidiProgram(BYTE status, const BYTE* p, const BYTE* end)
+        : CMidiChannelEvent(MIDI_KIND_PROGRAM, 1, status, p, end)
+    {
+    }
     CMidiProgram(BYTE channel, BYTE program);
     ~CMidiProgram() override;
     const char* GetDescription() override;
@@ -143,7 +186,10 @@ public:
 
 class CMidiChannelPressure : public CMidiChannelEvent {
 public:
-    CMidiChannelPressure(BYTE status, const BYTE* p, const BYTE* end);
+    CMidiChannelPressure(BYTE status, const BYTE* p, const BYTE* end)
+        : CMidiChannelEvent(MIDI_KIND_CHANNEL_PRESSURE, 1, status, p, end)
+    {
+    }
     CMidiChannelPressure(BYTE channel, BYTE value);
     ~CMidiChannelPressure() override;
     void Print(FILE* stream) override;
@@ -152,7 +198,10 @@ public:
 
 class CMidiWheel : public CMidiChannelEvent {
 public:
-    CMidiWheel(BYTE status, const BYTE* p, const BYTE* end);
+    CMidiWheel(BYTE status, const BYTE* p, const BYTE* end)
+        : CMidiChannelEvent(MIDI_KIND_WHEEL, 2, status, p, end)
+    {
+    }
     CMidiWheel(BYTE channel, BYTE lsb, BYTE msb);
     ~CMidiWheel() override;
     void Print(FILE* stream) override;

@@ -216,14 +216,21 @@ void CMidiFile::Parse()
 
 void CMidiFile::Compute()
 {
-    RecountTracks();
+    // The passes below in one walk of each track: the slots counted before
+    // are recounted, and every track in use afterwards is timed, track 0
+    // (the conductor) first. A track left empty by the recount has nothing
+    // to time.
+    const int counted = m_nTrackSlots;
+    m_dwTotalLength = 0;
+    for (int i = 0; i < MidiFileTracks; i++) {
+        if (i >= counted && !m_Tracks[i].GetSize())
+            continue;
+        const DWORD latest = m_Tracks[i].ComputeTimes(m_bDivisionLow, m_bDivisionHigh, i > 0, i < counted);
+        if (latest > m_dwTotalLength)
+            m_dwTotalLength = latest;
+    }
     CountTrackSlots();
     CountTracks();
-    ApplyConductorTimeSignatures();
-    ApplyConductorTempos();
-    ComputeMusicalTimes();
-    ComputeClockTimes();
-    ComputeTotalLength();
 }
 
 void CMidiFile::RecountTracks()

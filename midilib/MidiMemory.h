@@ -8,13 +8,90 @@
 // object comes from the heap, so that the sanitizers see each one.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <new>
 
-// Null when out of memory (or when made to fail, below).
-void* MidiAllocate(size_t size);
+#ifdef _WIN32
+
+// What MidiAllocate and MidiFree take inline (the rest is in MidiMemory.cpp).
+namespace midi_memory {
+
+const size_t Granule = 8;
+const size_t LargestClass = 512;
+const size_t Classes = LargestClass / Granule;
+
+// A freed object of a class, linked through its first bytes.
+struct FreeObject {
+    FreeObject* next;
+};
+
+// The pool of the first thread that allocates, which only it touches: its
+// free lists and the unused rest of its newest block.
+struct OwnPool {
+    std::atomic<void*> owner;
+    FreeObject* freeLists[Classes];
+    char* next;
+    char* limit;
+};
+extern OwnPool ownPool;
+// Allocations left before they fail, or -1 (MidiFailAllocationsAfter).
+extern std::atomic<long> allocationsLeft;
+
+// The calling thread's environment block: its Self field, as NtCurrentTeb
+// reads it (whose inline form GCC 12 warns about).
+inline void* ThreadBlock()
+{
+    void* self;
+#ifdef _WIN64
+    __asm__("movq %%gs:0x30, %0" : "=r"(self));
+#else
+    __asm__("movl %%fs:0x18, %0" : "=r"(self));
+#endif
+    return self;
+}
+
+void* Allocate(size_t size);
+void Free(void* p, size_t size);
+
+} // namespace midi_memory
+
+// Null when out of memory (or when made to fail, below). The owner's freed
+// objects come back in a few instructions; everything else goes the long way.
+inline void* MidiAllocate(size_t size)
+{
+    using namespace midi_memory;
+    if (size - 1 < LargestClass && allocationsLeft.load(std::memory_order_relaxed) < 0 &&
+        ownPool.owner.load(std::memory_order_relaxed) == ThreadBlock()) {
+        FreeObject*& head = ownPool.freeLists[(size - 1) / Granule];
+        if (FreeObject* object = head) {
+            head = object->next;
+            return object;
+        }
+    }
+    return Allocate(size);
+}
+
 // p from MidiAllocate with the same size, or null.
+inline void MidiFree(void* p, size_t size)
+{
+    using namespace midi_memory;
+    if (p && size - 1 < LargestClass && ownPool.owner.load(std::memory_order_relaxed) == ThreadBlock()) {
+        FreeObject* object = static_cast<FreeObject*>(p);
+        FreeObject*& head = ownPool.freeLists[(size - 1) / Granule];
+        object->next = head;
+        head = object;
+        return;
+    }
+    Free(p, size);
+}
+
+#else
+
+void* MidiAllocate(size_t size);
 void MidiFree(void* p, size_t size);
+
+#endif
 
 // For tests: the next count allocations succeed and every one after them
 // fails, until this is called again; a negative count lets all succeed.

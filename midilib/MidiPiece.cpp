@@ -129,17 +129,20 @@ CMidiPiece::CMidiPiece(BYTE* numerator, BYTE* denominator, BYTE* tempo, const BY
         return;
     }
 
-    switch (m_pEvent->GetKind()) {
-    case MIDI_KIND_SET_TEMPO:
-        SetTempoBytes(static_cast<CMidiSetTempo*>(m_pEvent)->GetTempoBytes());
-        memcpy(tempo, m_Tempo, 3);
-        break;
-    case MIDI_KIND_TIME_SIGNATURE:
-        *numerator = m_bNumerator = m_pEvent->GetData1();
-        *denominator = m_bDenominator = m_pEvent->GetData2();
-        break;
-    default:
-        break;
+    // Only a meta event changes the values in force.
+    if (first == 0xFF) {
+        switch (m_pEvent->GetKind()) {
+        case MIDI_KIND_SET_TEMPO:
+            SetTempoBytes(static_cast<CMidiSetTempo*>(m_pEvent)->GetTempoBytes());
+            memcpy(tempo, m_Tempo, 3);
+            break;
+        case MIDI_KIND_TIME_SIGNATURE:
+            *numerator = m_bNumerator = m_pEvent->GetData1();
+            *denominator = m_bDenominator = m_pEvent->GetData2();
+            break;
+        default:
+            break;
+        }
     }
 
     if (!resume)
@@ -184,11 +187,6 @@ void CMidiPiece::DeleteEvent()
     }
 }
 
-void CMidiPiece::SetTempoBytes(const BYTE* tempo)
-{
-    memcpy(m_Tempo, tempo, 3);
-}
-
 void CMidiPiece::Write(FILE* file)
 {
     if (!m_pEvent || !file)
@@ -202,14 +200,6 @@ const char* CMidiPiece::GetTextIfType(WORD mask) { return m_pEvent ? m_pEvent->G
 const char* CMidiPiece::GetName() { return m_pEvent ? m_pEvent->GetName() : nullptr; }
 BYTE CMidiPiece::GetMetaType() { return m_pEvent ? m_pEvent->GetMetaType() : 0xFF; }
 BYTE CMidiPiece::GetStatusByte() { return m_pEvent ? m_pEvent->GetStatusByte() : 0; }
-WORD CMidiPiece::GetTick() { return m_wTick; }
-WORD CMidiPiece::GetBeat() { return m_wBeat; }
-WORD CMidiPiece::GetBar() { return m_wBar; }
-void CMidiPiece::SetDenominator(BYTE denominator) { m_bDenominator = denominator; }
-void CMidiPiece::SetNumerator(BYTE numerator) { m_bNumerator = numerator; }
-BYTE CMidiPiece::GetDenominator() { return m_bDenominator; }
-BYTE CMidiPiece::GetNumerator() { return m_bNumerator; }
-DWORD CMidiPiece::GetAbsoluteTime() { return m_dwAbsolute; }
 
 int CMidiPiece::GetKind() const { return m_pEvent ? m_pEvent->GetKind() : 0; }
 BYTE CMidiPiece::GetChannel() const { return m_pEvent ? m_pEvent->GetChannel() : 0xFF; }
@@ -218,57 +208,6 @@ BYTE CMidiPiece::GetData2() const { return m_pEvent ? m_pEvent->GetData2() : 0; 
 DWORD* CMidiPiece::GetShortMessage() { return m_pEvent ? m_pEvent->GetShortMessage() : nullptr; }
 MIDIHDR* CMidiPiece::GetLongMessage() { return m_pEvent ? m_pEvent->GetLongMessage() : nullptr; }
 const char* CMidiPiece::GetDescription() { return m_pEvent ? m_pEvent->GetDescription() : nullptr; }
-
-DWORD CMidiPiece::ComputeAbsoluteTime(DWORD previous)
-{
-    m_dwAbsolute = previous + m_dwDelta;
-    return m_dwAbsolute;
-}
-
-void CMidiPiece::ComputeMusicalTime(BYTE divisionLow, BYTE divisionHigh, BYTE numerator, BYTE denominator,
-                                    WORD bar0, WORD beat0, WORD tick0, DWORD ticks)
-{
-    // Ticks per beat: division x 4, halved per denominator power; a
-    // numerator of 0 counts as 1.
-    const DWORD division = DWORD(divisionHigh) * 256 + divisionLow;
-    DWORD perBeat = denominator < 32 ? (division * 4) >> denominator : 0;
-    if (perBeat == 0)
-        perBeat = 1;
-    const DWORD beats = numerator ? numerator : 1;
-
-    const DWORD wholeBeats = ticks / perBeat;
-    WORD tick = WORD(tick0 + ticks % perBeat);
-    WORD beat = WORD(beat0 + wholeBeats % beats);
-    WORD bar = WORD(bar0 + wholeBeats / beats);
-    beat = WORD(beat + tick / perBeat);
-    tick = WORD(tick % perBeat);
-    bar = WORD(bar + beat / beats);
-    beat = WORD(beat % beats);
-    m_wBar = bar;
-    m_wBeat = beat;
-    m_wTick = tick;
-}
-
-void CMidiPiece::ComputeClockTime(BYTE divisionLow, BYTE divisionHigh, const BYTE tempo[3], WORD h0, WORD m0,
-                                  WORD s0, WORD ms0, DWORD ticks)
-{
-    // Microseconds per tick are truncated before the product, which is taken
-    // in 64 bits; a division of 0 counts as 1 and the total saturates.
-    const DWORD microsPerQuarter = DWORD(tempo[0]) << 16 | DWORD(tempo[1]) << 8 | tempo[2];
-    DWORD division = DWORD(divisionHigh) * 256 + divisionLow;
-    if (division == 0)
-        division = 1;
-    const unsigned long long micros = (unsigned long long)(microsPerQuarter / division) * ticks;
-    unsigned long long ms = ((unsigned long long)(h0 * 60ull + m0) * 60 + s0) * 1000 + ms0 + micros / 1000;
-    if (ms > 0xFFFFFFFFull)
-        ms = 0xFFFFFFFFull;
-
-    m_dwTime = DWORD(ms);
-    m_wHours = WORD(m_dwTime / 3600000);
-    m_wMinutes = WORD(m_dwTime / 60000 % 60);
-    m_wSeconds = WORD(m_dwTime / 1000 % 60);
-    m_wMilliseconds = WORD(m_dwTime % 1000);
-}
 
 CMidiList::CMidiList(BYTE* numerator, BYTE* denominator, BYTE* tempo, const BYTE* pos, const BYTE* end,
                      BYTE* runningStatus)

@@ -125,6 +125,7 @@ const BYTE* CMidiTrack::Parse(int index, const BYTE* position)
 
     if (memcmp(position, "MTrk", 4) == 0 && m_dwSize != 0) {
         BYTE runningStatus = 0;
+        DWORD running = 0;
         CMidiList* last = nullptr;
         m_pReadPosition = events;
         for (;;) {
@@ -136,6 +137,7 @@ const BYTE* CMidiTrack::Parse(int index, const BYTE* position)
             if (!node)
                 break;
             m_nNodeCount++;
+            running = node->ComputeAbsoluteTime(running);
             if (last) {
                 last->SetNext(node);
                 node->SetPrev(last);
@@ -152,7 +154,7 @@ const BYTE* CMidiTrack::Parse(int index, const BYTE* position)
                 break;
         }
     }
-    ComputeAbsoluteTimes();
+    // The absolute times were set while reading.
     return chunkEnd;
 }
 
@@ -191,6 +193,11 @@ void CMidiTrack::DeleteNodes(CMidiList* node)
         node->GetPrev()->SetNext(nullptr);
     while (node) {
         CMidiList* next = node->GetNext();
+        if (next) {
+            // Fetched while this node goes: the next node's event and link.
+            __builtin_prefetch(next->GetEvent());
+            __builtin_prefetch(next->GetNext());
+        }
         delete node;
         node = next;
     }
@@ -380,4 +387,90 @@ void CMidiTrack::ComputeClockTimes(BYTE divisionLow, BYTE divisionHigh)
         else
             node->ComputeClockTime(divisionLow, divisionHigh, MidiDefaultTempo, 0, 0, 0, 0, ticks);
     });
+}
+
+DWORD CMidiTrack::ComputeTimes(BYTE divisionLow, BYTE divisionHigh, bool conducted, bool recount)
+{
+    if (conducted && !m_pConductor) {
+        // Conducted by its own list, which must be timed before it is read.
+        ApplyConductorTimeSignature();
+        ApplyConductorTempo();
+        conducted = false;
+    }
+    const bool selfTimed = IsSelfTimed();
+    // The conductor node in force, for the values applied and for the
+    // musical and clock times.
+    CMidiList* cursor = conducted || !selfTimed ? m_pConductor->GetFirst() : nullptr;
+    const DWORD defaultPerTick = CMidiPiece::MicrosPerTick(divisionLow, divisionHigh, MidiDefaultTempo);
+    // The conductor node whose tempo perTick holds.
+    const CMidiList* perTickOf = nullptr;
+    DWORD perTick = defaultPerTick;
+
+    // Bases of a self-timed track.
+    WORD bar = 0, beat = 0, tick = 0;
+    BYTE numerator = DefaultNumerator, denominator = DefaultDenominator;
+    DWORD baseTicks = 0;
+    WORD h = 0, m = 0, s = 0, ms = 0;
+    BYTE tempo[3];
+    memcpy(tempo, MidiDefaultTempo, 3);
+
+    DWORD running = 0, latest = 0;
+    int count = 0;
+    for (CMidiList* node = m_pHead; node; node = node->GetNext()) {
+        count++;
+        const DWORD ticks = running = node->ComputeAbsoluteTime(running);
+        if (cursor)
+            cursor = AdvanceConductor(cursor, ticks);
+        if (conducted && cursor) {
+            node->SetNumerator(cursor->GetNumerator());
+            node->SetDenominator(cursor->GetDenominator());
+            node->SetTempoBytes(cursor->GetTempoBytes());
+        }
+        if (selfTimed) {
+            node->ComputeMusicalTime(divisionLow, divisionHigh, numerator, denominator, bar, beat, tick,
+                                     node->GetDelta());
+            bar = node->GetBar();
+            beat = node->GetBeat();
+            tick = node->GetTick();
+            numerator = node->GetNumerator();
+            denominator = node->GetDenominator();
+            node->SetClockTime(perTick, h, m, s, ms, ticks - baseTicks);
+            const BYTE* own = node->GetTempoBytes();
+            if (own[0] != tempo[0] || own[1] != tempo[1] || own[2] != tempo[2]) {
+                baseTicks = ticks;
+                h = node->GetHours();
+                m = node->GetMinutes();
+                s = node->GetSeconds();
+                ms = node->GetMilliseconds();
+                memcpy(tempo, own, 3);
+                perTick = CMidiPiece::MicrosPerTick(divisionLow, divisionHigh, tempo);
+            }
+        } else {
+            // Nodes before the conductor's first node, and every node of an
+            // empty conductor, are counted in 4/4 and timed at the default
+            // tempo from tick 0.
+            if (cursor && cursor->GetAbsoluteTime() <= ticks) {
+                const DWORD since = ticks - cursor->GetAbsoluteTime();
+                node->ComputeMusicalTime(divisionLow, divisionHigh, cursor->GetNumerator(), cursor->GetDenominator(),
+                                         cursor->GetBar(), cursor->GetBeat(), cursor->GetTick(), since);
+                if (cursor != perTickOf) {
+                    perTickOf = cursor;
+                    perTick = CMidiPiece::MicrosPerTick(divisionLow, divisionHigh, cursor->GetTempoBytes());
+                }
+                node->SetClockTime(perTick, cursor->GetHours(), cursor->GetMinutes(), cursor->GetSeconds(),
+                                   cursor->GetMilliseconds(), since);
+            } else {
+                node->ComputeMusicalTime(divisionLow, divisionHigh, DefaultNumerator, DefaultDenominator, 0, 0, 0,
+                                         ticks);
+                node->SetClockTime(defaultPerTick, 0, 0, 0, 0, ticks);
+            }
+        }
+        if (node->GetTimeMs() > latest)
+            latest = node->GetTimeMs();
+    }
+    if (recount) {
+        m_nNodeCount = count;
+        m_dwSize = DWORD(count);
+    }
+    return latest;
 }

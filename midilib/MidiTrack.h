@@ -56,6 +56,11 @@ public:
     void ApplyConductorTimeSignature();
     void ComputeMusicalTimes(BYTE divisionLow, BYTE divisionHigh);
     void ComputeClockTimes(BYTE divisionLow, BYTE divisionHigh);
+    // The passes of a computation in one walk: the absolute times; when
+    // conducted, the conductor's tempo and time signature (as
+    // ApplyConductorTempo and ApplyConductorTimeSignature); the musical and
+    // clock times; with recount, also Recount. Returns the latest time in ms.
+    DWORD ComputeTimes(BYTE divisionLow, BYTE divisionHigh, bool conducted, bool recount);
 
 private:
     CMidiList* GetLast() const;

@@ -2,30 +2,6 @@
 
 #include <cstring>
 
-CTembrel::CTembrel()
-    : m_nVarLenCount(0), m_VarLenBytes(), m_dwVarLenValue(0), m_dwVarLenPacked(0),
-      m_pNodeStart(nullptr), m_pNodeResume(nullptr)
-{
-}
-
-CTembrel::~CTembrel() {}
-
-DWORD CTembrel::ReadVarLen(const BYTE* p, const BYTE* end)
-{
-    DWORD value = 0;
-    int count = 0;
-    while (p < end) {
-        BYTE b = *p++;
-        ++count;
-        value = (value << 7) | (b & 0x7F);
-        if (b < 0x80)
-            break;
-    }
-    m_nVarLenCount = count;
-    m_dwVarLenValue = value;
-    return value;
-}
-
 DWORD CTembrel::EncodeVarLen(DWORD value)
 {
     m_dwVarLenValue = value;

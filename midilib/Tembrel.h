@@ -52,12 +52,30 @@ extern const MidiNoteName NoteNames[12];
 
 class CTembrel : public CMidiError {
 public:
-    CTembrel();
-    ~CTembrel() override;
+    CTembrel()
+        : m_nVarLenCount(0), m_VarLenBytes(), m_dwVarLenValue(0), m_dwVarLenPacked(0), m_pNodeStart(nullptr),
+          m_pNodeResume(nullptr)
+    {
+    }
+    ~CTembrel() override {}
 
     // Reads one quantity at p, never at or past end; the bytes taken are
     // GetVarLenCount() (0 when p is at the end).
-    DWORD ReadVarLen(const BYTE* p, const BYTE* end);
+    DWORD ReadVarLen(const BYTE* p, const BYTE* end)
+    {
+        DWORD value = 0;
+        int count = 0;
+        while (p < end) {
+            const BYTE b = *p++;
+            ++count;
+            value = (value << 7) | (b & 0x7F);
+            if (b < 0x80)
+                break;
+        }
+        m_nVarLenCount = count;
+        m_dwVarLenValue = value;
+        return value;
+    }
     // Packed form: lowest byte first in the file, bit 7 marks a following byte.
     DWORD EncodeVarLen(DWORD value);
     // Encodes value (1 to 5 bytes); returns the count, the bytes stay in the work area.

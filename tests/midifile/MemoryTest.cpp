@@ -248,3 +248,48 @@ TEST(MidiFileMemory, ThreadsAllocateAndFreeAtOnce)
     for (int t = 0; t < 4; t++)
         EXPECT_EQ(faults[t], 0) << "thread " << t;
 }
+
+TEST(MidiFileMemory, NodesFreedOnAnotherThreadComeBackToTheOneThatMakesThem)
+{
+    // This thread makes a batch of nodes while another thread deletes the
+    // batch before, as a player does that deletes a piece on one thread
+    // while it reads the next on another. No node is changed by the other
+    // thread's frees, and what that thread frees is used again: after the
+    // first rounds nothing more is committed (a batch is some 400 KB, so a
+    // pool that kept the freed objects apart would grow by that every round).
+    const BYTE text[] = "words";
+    auto makeBatch = [&text] {
+        std::vector<CMidiList*> nodes;
+        for (int i = 0; i < 2000; i++)
+            nodes.push_back(i % 3 ? NewNode(19) : NewNode(6, text));
+        return nodes;
+    };
+    int faults = 0;
+    auto check = [&faults](const std::vector<CMidiList*>& nodes) {
+        for (size_t i = 0; i < nodes.size(); i++) {
+            const bool lyric = i % 3 == 0;
+            if (!nodes[i] || nodes[i]->GetKind() != (lyric ? MIDI_KIND_LYRICS : MIDI_KIND_NOTE_ON) ||
+                (lyric && strcmp(nodes[i]->GetTextIfType(0xFFFF), "words") != 0))
+                faults++;
+        }
+    };
+    std::vector<CMidiList*> made = makeBatch();
+    SIZE_T settled = 0;
+    for (int round = 0; round < 300; round++) {
+        std::vector<CMidiList*> freeing = std::move(made);
+        std::thread other([&freeing] {
+            for (CMidiList* node : freeing)
+                delete node;
+        });
+        made = makeBatch();
+        other.join();
+        check(made);
+        if (round == 19)
+            settled = CommittedBytes();
+    }
+    const SIZE_T end = CommittedBytes();
+    for (CMidiList* node : made)
+        delete node;
+    EXPECT_EQ(faults, 0);
+    EXPECT_LE(end, settled + 256 * 1024) << "grew by " << (end - settled) << " bytes over 280 rounds";
+}

@@ -10,7 +10,10 @@
 # timed inside the process), and a warmed process (median of RUNS passes).
 # A peer's run on a group is given PEER_LIMIT seconds (default 900); @tonejs/midi
 # is left out on groups above TONEJS_MAX_MB (default 20), where it runs for
-# most of an hour near node's heap limit.
+# most of an hour near node's heap limit. Below the fresh table, per group, the
+# floor that touching our pages sets: pages (growth of the peak working set /
+# 4 KB) x the cost of a fresh page measured in the same process, beside our
+# read + compute time.
 set -eu
 ROOT="$(cd "$(dirname "$0")/../.." && pwd)"
 HERE="$ROOT/tools/parse-bench"
@@ -125,6 +128,14 @@ for title, table, mine in (("fresh process (each file read once in a new process
             rss = table[(peer, group)][2] if len(table[(peer, group)]) > 2 else None
             print(line % ((group, peer, mb) + tuple(cell(mb, events, pp, op)) + tuple(cell(mb, events, pc, oc))
                           + (per(rss),)))
+print("\nfresh process, the floor that the pages touched set: pages = growth of the peak working set / 4 KB,"
+      " each at the cost of a fresh page measured in that process")
+for group, o in fresh_ours.items():
+    touched = int(o[7]) / 4096
+    floor = touched * pages.get(group, 0) / 1e6
+    total = float(o[5])
+    print("  %-6s %8.0f pages x %.2f us = floor %.3f s; ours read + compute %.3f s = %s the floor"
+          % (group, touched, pages.get(group, 0), floor, total, "%.2fx" % (total / floor) if floor else "-"))
 print("\nlengths (ms, single-file groups): " + ", ".join(
     "%s ours %s" % (g, o[6]) for g, o in ours.items() if o[6] != "0") + "; " + ", ".join(
     "%s %s %s" % (r[1], r[0], r[4]) for r in rows if r[0] in ("tonejs", "mido") and r[4] != "0"))
