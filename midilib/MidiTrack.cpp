@@ -46,6 +46,19 @@ void WalkConductor(CMidiList* head, CMidiList* conductor, Step step)
     }
 }
 
+// Counts a node of a self-timed track on from the count before it, and takes
+// its bar, beat, tick and metre as the count for the next node.
+void CountOn(CMidiList* node, BYTE divisionLow, BYTE divisionHigh, BYTE& numerator, BYTE& denominator, WORD& bar,
+             WORD& beat, WORD& tick)
+{
+    node->ComputeMusicalTime(divisionLow, divisionHigh, numerator, denominator, bar, beat, tick, node->GetDelta());
+    bar = node->GetBar();
+    beat = node->GetBeat();
+    tick = node->GetTick();
+    numerator = node->GetNumerator();
+    denominator = node->GetDenominator();
+}
+
 } // namespace
 
 CMidiTrack::CMidiTrack()
@@ -335,15 +348,8 @@ void CMidiTrack::ComputeMusicalTimes(BYTE divisionLow, BYTE divisionHigh)
     if (IsSelfTimed()) {
         WORD bar = 0, beat = 0, tick = 0;
         BYTE numerator = DefaultNumerator, denominator = DefaultDenominator;
-        for (CMidiList* node = m_pHead; node; node = node->GetNext()) {
-            node->ComputeMusicalTime(divisionLow, divisionHigh, numerator, denominator, bar, beat, tick,
-                                     node->GetDelta());
-            bar = node->GetBar();
-            beat = node->GetBeat();
-            tick = node->GetTick();
-            numerator = node->GetNumerator();
-            denominator = node->GetDenominator();
-        }
+        for (CMidiList* node = m_pHead; node; node = node->GetNext())
+            CountOn(node, divisionLow, divisionHigh, numerator, denominator, bar, beat, tick);
         return;
     }
     // Nodes before the conductor's first node, and every node of an empty
@@ -427,13 +433,7 @@ DWORD CMidiTrack::ComputeTimes(BYTE divisionLow, BYTE divisionHigh, bool conduct
             node->SetTempoBytes(cursor->GetTempoBytes());
         }
         if (selfTimed) {
-            node->ComputeMusicalTime(divisionLow, divisionHigh, numerator, denominator, bar, beat, tick,
-                                     node->GetDelta());
-            bar = node->GetBar();
-            beat = node->GetBeat();
-            tick = node->GetTick();
-            numerator = node->GetNumerator();
-            denominator = node->GetDenominator();
+            CountOn(node, divisionLow, divisionHigh, numerator, denominator, bar, beat, tick);
             node->SetClockTime(perTick, h, m, s, ms, ticks - baseTicks);
             const BYTE* own = node->GetTempoBytes();
             if (own[0] != tempo[0] || own[1] != tempo[1] || own[2] != tempo[2]) {
