@@ -347,6 +347,9 @@ TEST_P(PlayerViewButton, EachTransportButtonIsDrawnAsTheInteractionLeftIt)
         winharness::PumpPending(); // the paints the interaction asked for
         const winharness::Pixels shown = winharness::ShownWindow(b);
         const bool focus = GetFocus() == b;
+        // Said with a failure: whether the button still held its state (a lost
+        // capture or focus unpushes it) or its paint went missing.
+        const bool capture = GetCapture() == b, pushed = (SendMessageA(b, BM_GETSTATE, 0, 0) & BST_PUSHED) != 0;
         SendMessageA(b, WM_LBUTTONUP, 0, kOutside); // no capture is left behind
 
         const winharness::Pixels picture = BitmapPixels((HBITMAP)SendMessageA(b, BM_GETIMAGE, IMAGE_BITMAP, 0));
@@ -385,7 +388,12 @@ TEST_P(PlayerViewButton, EachTransportButtonIsDrawnAsTheInteractionLeftIt)
                     first = {x, y};
             }
         EXPECT_EQ(wrong, 0) << wrong << " of " << checked << " pixels differ, the first at (" << first.x << ", "
-                            << first.y << ")";
+                            << first.y << "); capture " << capture << ", pushed " << pushed << ", focus " << focus
+                            << ", foreground thread " << (GetWindowThreadProcessId(GetForegroundWindow(), NULL) ==
+                                                          GetCurrentThreadId());
+        if (wrong)
+            winharness::SaveScreenshot(shown, std::string("player_view_button_") + GetParam().name + "_" +
+                                                  std::to_string(GetDlgCtrlID(b)));
     }
 }
 
