@@ -337,6 +337,14 @@ TEST_P(PlayerViewButton, EachTransportButtonIsDrawnAsTheInteractionLeftIt)
 {
     CCorvanePlayerView* pView = Open();
     ASSERT_TRUE(pView);
+    // A press holds the capture until the release. Were this thread the
+    // foreground thread, another program taking the foreground meanwhile (as
+    // the test programs beside do) would deactivate the frame and take the
+    // focus from the button, which then lets the capture go and shows up. With
+    // the foreground elsewhere, the frame stays this thread's active window.
+    winharness::ForegroundElsewhere elsewhere;
+    SetActiveWindow(theApp.m_pMainWnd->m_hWnd);
+    ASSERT_EQ(GetActiveWindow(), theApp.m_pMainWnd->m_hWnd);
     m_state->playing = TRUE;
     for (CButton* pButton : {&pView->m_btnBackward, &pView->m_btnPlay, &pView->m_btnPause, &pView->m_btnStop,
                              &pView->m_btnForward}) {
