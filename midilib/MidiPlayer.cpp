@@ -636,8 +636,9 @@ int CMidiFile::LLPlayTracks(BYTE restart, BYTE go, BYTE resume)
         AppendErrorText("LLPlayTracks The Device is not OK");
         return 0;
     }
-    if (restart || resume || m_bAnchorPending)
-        Anchor();
+    // the schedule starts when its first message is ready to go: after the
+    // sound-off, and after the play list is built (a while on a large piece)
+    BYTE anchor = restart || resume || m_bAnchorPending;
     if (m_bSoundOffPending) {
         AllSoundOff();
         m_bSoundOffPending = 0;
@@ -660,12 +661,15 @@ int CMidiFile::LLPlayTracks(BYTE restart, BYTE go, BYTE resume)
         DWORD delta = 0;
         m_pCurrentItem->Get(&m_dwCurrentTime, &delta, nullptr, nullptr, nullptr, nullptr);
         if (delta > 0) {
+            Anchor();
             Schedule((int)delta);
             return 0;
         }
     } else if (!go) {
         return 0;
     }
+    if (anchor)
+        Anchor();
     BYTE seek = m_dwCurrentTime < m_dwSlideTarget;
     return LLPlayChunk(seek, seek);
 }

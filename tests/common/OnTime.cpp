@@ -58,14 +58,20 @@ struct WatchedTimer {
     LONGLONG due; // 0: armed from another thread, not measured
 };
 
+// When the last watched callback returned. Wine serves every timer from one
+// thread: a callback that works on after arming its next timer delays that
+// timer itself, which is the code under test, not the machine.
+LONGLONG g_callbackEnd = 0;
+
 void CALLBACK WatchedCallback(UINT id, UINT message, DWORD_PTR user, DWORD_PTR dw1, DWORD_PTR dw2)
 {
     WatchedTimer* timer = reinterpret_cast<WatchedTimer*>(user);
     if (timer->due != 0)
-        RecordWorst(&g_timerWorstUs, LONG(double(Now() - timer->due) / TicksPerUs()));
+        RecordWorst(&g_timerWorstUs, LONG(double(Now() - std::max(timer->due, g_callbackEnd)) / TicksPerUs()));
     t_inTimerCallback = true;
     timer->callback(id, message, timer->user, dw1, dw2);
     t_inTimerCallback = false;
+    g_callbackEnd = Now();
     delete timer;
 }
 

@@ -8,7 +8,9 @@
 //   late they woke;
 // - the one-shot timers of a watched module that are armed from a timer's
 //   callback (the timer thread's own chain, as a schedule re-arms itself)
-//   record how late they fired against the delay they were armed with.
+//   record how late they fired against the delay they were armed with, or
+//   against the end of the callback before when that came later (the timer
+//   thread was busy with the code under test until then).
 // A timer armed from any other thread is not a measure of the machine (Wine's
 // timer thread may serve it late when no other timer is pending), nor is the
 // delay the code asks for: a wrong speed or schedule, also one wrong in only

@@ -96,6 +96,28 @@ TEST_F(PlaybackTiming, ItemsOfOneTimeGoOutInOneBatchLowerTrackFirst)
     });
 }
 
+// A large piece takes a while to build its play list (tens of ms here): the
+// schedule starts with its first message, so that the 20 ms before the first
+// Note On and that Note On's pause stay whole.
+TEST_F(PlaybackTiming, TheScheduleOfALargePieceStartsWithItsFirstMessage)
+{
+    CheckTimes([&](Timing& timing) {
+        std::vector<Event> events = {{0, Short(0xB0, 7, 100)}, {100, Short(0x90, 60, 100)}};
+        for (int i = 0; i < 100000; ++i)
+            events.push_back({uint32_t(60000 + i / 16), Short(uint8_t(0x80 | i % 16), uint8_t(i % 128), 0)});
+        Player p(events);
+        ASSERT_EQ(0, p.file.LLPlay(notify.Handle()));
+        ASSERT_TRUE(WaitSent(2, 3000));
+        p.file.Stop();
+        auto sent = Sent();
+        ASSERT_GE(sent.size(), 2u);
+        EXPECT_EQ(Packed(events[0].bytes), sent[0].msg);
+        EXPECT_EQ(Packed(events[1].bytes), sent[1].msg);
+        timing.Between(MsBetween(sent[0], sent[1]), 270.0 - kEarlyMs, 270.0 + kLateMs,
+                       "the first Note On, 20 ms and its pause after the first message");
+    });
+}
+
 class PlaybackSpeed : public PlaybackTiming, public ::testing::WithParamInterface<int> {};
 
 TEST_P(PlaybackSpeed, WaitsAreScaledButNotThePauses)
