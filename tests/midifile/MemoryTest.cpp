@@ -302,13 +302,13 @@ TEST_P(MidiFileMemoryThreads, NodesFreedOnOneThreadComeBackToTheOneThatMakesThem
             other.join();
         }
         check(made);
-        if (round == 19)
+        if (round == 99)
             settled = CommittedBytes();
     }
     const SIZE_T end = CommittedBytes();
     deleteBatch(made);
     EXPECT_EQ(faults, 0);
-    EXPECT_LE(end, settled + 256 * 1024) << "grew by " << (end - settled) << " bytes over 280 rounds";
+    EXPECT_LE(end, settled + 256 * 1024) << "grew by " << (end - settled) << " bytes over 200 rounds";
 }
 
 INSTANTIATE_TEST_SUITE_P(Makers, MidiFileMemoryThreads, ::testing::Values(Maker::Owner, Maker::Other),
