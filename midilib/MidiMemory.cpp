@@ -50,8 +50,12 @@ namespace midi_memory {
 // few instructions each (inline, MidiMemory.h). Every other thread, and a
 // free by another thread of the owner's objects, uses the shared pool under
 // the lock; the owner takes the shared frees of a class when its own list
-// of it is empty. Objects of both pools are alike: any may be freed into
-// either.
+// of it is empty. In turn, each time the owner has freed
+// OwnFreesBetweenOffers bytes of a class, its list of the class goes whole
+// to the shared pool: objects another thread makes and the owner deletes
+// come back to that thread, and an owner that ends strands little. Both
+// moves join lists at their ends, so they take a few steps each. Objects of both pools are alike: any may
+// be freed into either.
 //
 // A thread is known by its thread environment block, which is its own while
 // it runs (a thread that starts after the owner has ended may get the same
@@ -59,7 +63,7 @@ namespace midi_memory {
 //
 // Everything is plain data, zero before any constructor runs, and never
 // destroyed: objects may be freed by destructors of other static objects.
-OwnPool ownPool = {{nullptr}, {}, nullptr, nullptr};
+OwnPool ownPool = {{nullptr}, {{}, {}, {}, nullptr, nullptr}, {}};
 
 namespace {
 
@@ -67,13 +71,11 @@ const size_t BlockSize = 1 << 20;
 
 struct SharedPool {
     std::atomic_flag busy;
-    FreeObject* freeLists[Classes];
-    char* next;
-    char* limit;
+    Pool pool;
     // Whether the list of a class holds objects; read without the lock.
     std::atomic<bool> holds[Classes];
 };
-SharedPool shared = {ATOMIC_FLAG_INIT, {}, nullptr, nullptr, {}};
+SharedPool shared = {ATOMIC_FLAG_INIT, {{}, {}, {}, nullptr, nullptr}, {}};
 
 class PoolLock {
 public:
@@ -99,25 +101,55 @@ bool OwnsPool()
 }
 
 // An object of the class from the free list, else from the block.
-void* Take(FreeObject** freeLists, char*& next, char*& limit, size_t index)
+void* Take(Pool& pool, size_t index)
 {
-    if (FreeObject* object = freeLists[index]) {
-        freeLists[index] = object->next;
+    if (FreeObject* object = pool.freeLists[index]) {
+        pool.freeLists[index] = object->next;
         return object;
     }
     const size_t rounded = (index + 1) * Granule;
-    if (size_t(limit - next) < rounded) {
+    if (size_t(pool.limit - pool.next) < rounded) {
         // The rest of the old block is left unused (under a class's size).
         // Pages are committed now but only touched when objects reach them.
         char* block = (char*)VirtualAlloc(nullptr, BlockSize, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
         if (!block)
             return nullptr;
-        next = block;
-        limit = block + BlockSize;
+        pool.next = block;
+        pool.limit = block + BlockSize;
     }
-    void* object = next;
-    next += rounded;
+    void* object = pool.next;
+    pool.next += rounded;
+    pool.carvedBytes[index] += rounded;
     return object;
+}
+
+void Put(Pool& pool, void* p, size_t index)
+{
+    FreeObject* object = static_cast<FreeObject*>(p);
+    object->next = pool.freeLists[index];
+    if (!object->next)
+        pool.lasts[index] = object;
+    pool.freeLists[index] = object;
+}
+
+// Moves the list of a class from one pool to the front of another's.
+void Join(Pool& from, Pool& to, size_t index)
+{
+    if (!from.freeLists[index])
+        return;
+    from.lasts[index]->next = to.freeLists[index];
+    if (!to.freeLists[index])
+        to.lasts[index] = from.lasts[index];
+    to.freeLists[index] = from.freeLists[index];
+    from.freeLists[index] = nullptr;
+}
+
+size_t Length(const FreeObject* list)
+{
+    size_t length = 0;
+    for (; list; list = list->next)
+        length++;
+    return length;
 }
 
 } // namespace
@@ -132,17 +164,17 @@ void* Allocate(size_t size)
         return malloc(size);
     const size_t index = (size - 1) / Granule;
     if (OwnsPool()) {
-        if (!ownPool.freeLists[index] && shared.holds[index].load(std::memory_order_relaxed)) {
+        Pool& own = ownPool.pool;
+        if (!own.freeLists[index] && shared.holds[index].load(std::memory_order_relaxed)) {
             PoolLock lock;
-            ownPool.freeLists[index] = shared.freeLists[index];
-            shared.freeLists[index] = nullptr;
+            Join(shared.pool, own, index);
             shared.holds[index].store(false, std::memory_order_relaxed);
         }
-        return Take(ownPool.freeLists, ownPool.next, ownPool.limit, index);
+        return Take(own, index);
     }
     PoolLock lock;
-    void* object = Take(shared.freeLists, shared.next, shared.limit, index);
-    shared.holds[index].store(shared.freeLists[index] != nullptr, std::memory_order_relaxed);
+    void* object = Take(shared.pool, index);
+    shared.holds[index].store(shared.pool.freeLists[index] != nullptr, std::memory_order_relaxed);
     return object;
 }
 
@@ -157,19 +189,35 @@ void Free(void* p, size_t size)
         return;
     }
     const size_t index = (size - 1) / Granule;
-    FreeObject* object = static_cast<FreeObject*>(p);
     if (OwnsPool()) {
-        object->next = ownPool.freeLists[index];
-        ownPool.freeLists[index] = object;
+        Pool& own = ownPool.pool;
+        Put(own, p, index);
+        if (ownPool.freedBytes[index] < OwnFreesBetweenOffers)
+            return;
+        ownPool.freedBytes[index] = 0;
+        PoolLock lock;
+        Join(own, shared.pool, index);
+        shared.holds[index].store(true, std::memory_order_relaxed);
         return;
     }
     PoolLock lock;
-    object->next = shared.freeLists[index];
-    shared.freeLists[index] = object;
+    Put(shared.pool, p, index);
     shared.holds[index].store(true, std::memory_order_relaxed);
 }
 
 } // namespace midi_memory
+
+size_t MidiLiveObjects()
+{
+    using namespace midi_memory;
+    PoolLock lock;
+    size_t objects = 0;
+    for (size_t i = 0; i < Classes; i++) {
+        objects += (ownPool.pool.carvedBytes[i] + shared.pool.carvedBytes[i]) / ((i + 1) * Granule);
+        objects -= Length(ownPool.pool.freeLists[i]) + Length(shared.pool.freeLists[i]);
+    }
+    return objects;
+}
 
 #else
 

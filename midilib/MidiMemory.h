@@ -26,13 +26,27 @@ struct FreeObject {
     FreeObject* next;
 };
 
-// The pool of the first thread that allocates, which only it touches: its
-// free lists and the unused rest of its newest block.
-struct OwnPool {
-    std::atomic<void*> owner;
+// Free lists of the classes with their last objects (set when an object
+// goes into an empty list), the bytes of each class carved out of blocks,
+// and the unused rest of the newest block.
+struct Pool {
     FreeObject* freeLists[Classes];
+    FreeObject* lasts[Classes];
+    size_t carvedBytes[Classes];
     char* next;
     char* limit;
+};
+
+// The bytes of a class the owner frees into its own list before it hands
+// the list to the shared pool (MidiMemory.cpp).
+const size_t OwnFreesBetweenOffers = 16 * 1024;
+
+// The pool of the first thread that allocates, which only it touches, and
+// the bytes of each class it freed since it last handed the list over.
+struct OwnPool {
+    std::atomic<void*> owner;
+    Pool pool;
+    size_t freedBytes[Classes];
 };
 extern OwnPool ownPool;
 // Allocations left before they fail, or -1 (MidiFailAllocationsAfter).
@@ -63,7 +77,7 @@ inline void* MidiAllocate(size_t size)
     using namespace midi_memory;
     if (size - 1 < LargestClass && allocationsLeft.load(std::memory_order_relaxed) < 0 &&
         ownPool.owner.load(std::memory_order_relaxed) == ThreadBlock()) {
-        FreeObject*& head = ownPool.freeLists[(size - 1) / Granule];
+        FreeObject*& head = ownPool.pool.freeLists[(size - 1) / Granule];
         if (FreeObject* object = head) {
             head = object->next;
             return object;
@@ -77,14 +91,23 @@ inline void MidiFree(void* p, size_t size)
 {
     using namespace midi_memory;
     if (p && size - 1 < LargestClass && ownPool.owner.load(std::memory_order_relaxed) == ThreadBlock()) {
-        FreeObject* object = static_cast<FreeObject*>(p);
-        FreeObject*& head = ownPool.freeLists[(size - 1) / Granule];
-        object->next = head;
-        head = object;
-        return;
+        const size_t index = (size - 1) / Granule;
+        size_t& freed = ownPool.freedBytes[index];
+        FreeObject*& head = ownPool.pool.freeLists[index];
+        if (head && freed < OwnFreesBetweenOffers) {
+            FreeObject* object = static_cast<FreeObject*>(p);
+            object->next = head;
+            head = object;
+            freed += (index + 1) * Granule;
+            return;
+        }
     }
     Free(p, size);
 }
+
+// For tests: the objects of the pools in use, while no other thread
+// allocates or frees (objects above the largest class are the heap's).
+size_t MidiLiveObjects();
 
 #else
 

@@ -1,7 +1,8 @@
 // Nothing is kept from one piece to the next: pieces played through the
 // exports one after another, on each road a piece comes in by, leave the heap
-// of the C run-time, where the library's objects live, as it was after the
-// first few.
+// of the C run-time and the library's pool of small model objects as they
+// were after the first few. The library is TembrelDLLProbe.dll, built from
+// the same sources with one more export that counts the pool's objects.
 #include <gtest/gtest.h>
 
 #include <malloc.h>
@@ -11,6 +12,8 @@
 #include "TembrelDLL.h"
 
 using namespace dll_test;
+
+extern "C" size_t PoolLiveObjects();
 
 namespace {
 
@@ -109,13 +112,17 @@ protected:
 };
 
 // After the warm-up every piece gives back all it took: the run-time heap holds
-// the same blocks of the same sizes, so a single block kept by a piece shows.
+// the same blocks of the same sizes and the pool the same objects, so a single
+// block or object kept by a piece shows.
 TEST_P(DllMemory, PiecesOneAfterAnotherKeepNothing)
 {
     MemoryCounters before;
+    size_t poolBefore = 0;
     for (int n = 0; n < kWarmUp + kPieces; n++) {
-        if (n == kWarmUp)
+        if (n == kWarmUp) {
             before = RunTimeHeap();
+            poolBefore = PoolLiveObjects();
+        }
         Step(n);
         if (HasFatalFailure())
             return;
@@ -123,6 +130,7 @@ TEST_P(DllMemory, PiecesOneAfterAnotherKeepNothing)
         VirtDev::Clear();
     }
     const MemoryCounters after = RunTimeHeap();
+    EXPECT_EQ(poolBefore, PoolLiveObjects()) << "objects in use in the pool over " << kPieces << " pieces";
     EXPECT_EQ(before.heapBlocks, after.heapBlocks) << "busy blocks of the run-time heap over " << kPieces << " pieces";
     EXPECT_EQ(before.heapBytes, after.heapBytes) << "their bytes over " << kPieces << " pieces";
 }

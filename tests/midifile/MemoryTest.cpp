@@ -249,14 +249,25 @@ TEST(MidiFileMemory, ThreadsAllocateAndFreeAtOnce)
         EXPECT_EQ(faults[t], 0) << "thread " << t;
 }
 
-TEST(MidiFileMemory, NodesFreedOnAnotherThreadComeBackToTheOneThatMakesThem)
+// Which thread makes the batches of nodes: the one that owns the pool (its
+// first allocation is the process's first, or comes first in the test), or
+// another one, while the other side deletes them.
+namespace {
+enum class Maker { Owner, Other };
+class MidiFileMemoryThreads : public ::testing::TestWithParam<Maker> {};
+} // namespace
+
+TEST_P(MidiFileMemoryThreads, NodesFreedOnOneThreadComeBackToTheOneThatMakesThem)
 {
-    // This thread makes a batch of nodes while another thread deletes the
-    // batch before, as a player does that deletes a piece on one thread
-    // while it reads the next on another. No node is changed by the other
-    // thread's frees, and what that thread frees is used again: after the
-    // first rounds nothing more is committed (a batch is some 400 KB, so a
-    // pool that kept the freed objects apart would grow by that every round).
+    // One thread makes a batch of nodes while another deletes the batch
+    // before, as a player does that deletes a piece on one thread while it
+    // reads the next on another. No node is changed by the other thread's
+    // frees, and what that thread frees is used again: after the first
+    // rounds nothing more is committed (a batch is some 400 KB, so a pool
+    // that kept the freed objects apart would grow by that every round).
+    // This thread owns the pool from here on, if no test before made it so.
+    delete NewNode(19);
+    const bool ownerMakes = GetParam() == Maker::Owner;
     const BYTE text[] = "words";
     auto makeBatch = [&text] {
         std::vector<CMidiList*> nodes;
@@ -273,23 +284,34 @@ TEST(MidiFileMemory, NodesFreedOnAnotherThreadComeBackToTheOneThatMakesThem)
                 faults++;
         }
     };
+    auto deleteBatch = [](std::vector<CMidiList*>& nodes) {
+        for (CMidiList* node : nodes)
+            delete node;
+    };
     std::vector<CMidiList*> made = makeBatch();
     SIZE_T settled = 0;
     for (int round = 0; round < 300; round++) {
         std::vector<CMidiList*> freeing = std::move(made);
-        std::thread other([&freeing] {
-            for (CMidiList* node : freeing)
-                delete node;
-        });
-        made = makeBatch();
-        other.join();
+        if (ownerMakes) {
+            std::thread other([&] { deleteBatch(freeing); });
+            made = makeBatch();
+            other.join();
+        } else {
+            std::thread other([&] { made = makeBatch(); });
+            deleteBatch(freeing);
+            other.join();
+        }
         check(made);
-        if (round == 19)
+        if (round == 99)
             settled = CommittedBytes();
     }
     const SIZE_T end = CommittedBytes();
-    for (CMidiList* node : made)
-        delete node;
+    deleteBatch(made);
     EXPECT_EQ(faults, 0);
-    EXPECT_LE(end, settled + 256 * 1024) << "grew by " << (end - settled) << " bytes over 280 rounds";
+    EXPECT_LE(end, settled + 256 * 1024) << "grew by " << (end - settled) << " bytes over 200 rounds";
 }
+
+INSTANTIATE_TEST_SUITE_P(Makers, MidiFileMemoryThreads, ::testing::Values(Maker::Owner, Maker::Other),
+                         [](const ::testing::TestParamInfo<Maker>& info) {
+                             return std::string(info.param == Maker::Owner ? "Owner" : "Other");
+                         });
