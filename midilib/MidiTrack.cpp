@@ -59,6 +59,40 @@ void CountOn(CMidiList* node, BYTE divisionLow, BYTE divisionHigh, BYTE& numerat
     denominator = node->GetDenominator();
 }
 
+// The clock of a self-timed track: each node is timed from the last change of
+// tempo before it, and a node whose tempo differs starts the next stretch.
+class SelfTimedClock {
+public:
+    SelfTimedClock(BYTE divisionLow, BYTE divisionHigh)
+        : m_divisionLow(divisionLow), m_divisionHigh(divisionHigh),
+          m_perTick(CMidiPiece::MicrosPerTick(divisionLow, divisionHigh, MidiDefaultTempo))
+    {
+        memcpy(m_tempo, MidiDefaultTempo, 3);
+    }
+
+    void Time(CMidiList* node, DWORD ticks)
+    {
+        node->SetClockTime(m_perTick, m_h, m_m, m_s, m_ms, ticks - m_baseTicks);
+        const BYTE* own = node->GetTempoBytes();
+        if (own[0] != m_tempo[0] || own[1] != m_tempo[1] || own[2] != m_tempo[2]) {
+            m_baseTicks = ticks;
+            m_h = node->GetHours();
+            m_m = node->GetMinutes();
+            m_s = node->GetSeconds();
+            m_ms = node->GetMilliseconds();
+            memcpy(m_tempo, own, 3);
+            m_perTick = CMidiPiece::MicrosPerTick(m_divisionLow, m_divisionHigh, m_tempo);
+        }
+    }
+
+private:
+    const BYTE m_divisionLow, m_divisionHigh;
+    DWORD m_perTick;
+    BYTE m_tempo[3];
+    DWORD m_baseTicks = 0;
+    WORD m_h = 0, m_m = 0, m_s = 0, m_ms = 0;
+};
+
 } // namespace
 
 CMidiTrack::CMidiTrack()
@@ -367,21 +401,9 @@ void CMidiTrack::ComputeClockTimes(BYTE divisionLow, BYTE divisionHigh)
 {
     ComputeAbsoluteTimes();
     if (IsSelfTimed()) {
-        DWORD baseTicks = 0;
-        WORD h = 0, m = 0, s = 0, ms = 0;
-        BYTE tempo[3];
-        memcpy(tempo, MidiDefaultTempo, 3);
-        for (CMidiList* node = m_pHead; node; node = node->GetNext()) {
-            node->ComputeClockTime(divisionLow, divisionHigh, tempo, h, m, s, ms, node->GetAbsoluteTime() - baseTicks);
-            if (memcmp(node->GetTempoBytes(), tempo, 3) != 0) {
-                baseTicks = node->GetAbsoluteTime();
-                h = node->GetHours();
-                m = node->GetMinutes();
-                s = node->GetSeconds();
-                ms = node->GetMilliseconds();
-                memcpy(tempo, node->GetTempoBytes(), 3);
-            }
-        }
+        SelfTimedClock clock(divisionLow, divisionHigh);
+        for (CMidiList* node = m_pHead; node; node = node->GetNext())
+            clock.Time(node, node->GetAbsoluteTime());
         return;
     }
     // Nodes before the conductor's first node, and every node of an empty
@@ -415,10 +437,7 @@ DWORD CMidiTrack::ComputeTimes(BYTE divisionLow, BYTE divisionHigh, bool conduct
     // Bases of a self-timed track.
     WORD bar = 0, beat = 0, tick = 0;
     BYTE numerator = DefaultNumerator, denominator = DefaultDenominator;
-    DWORD baseTicks = 0;
-    WORD h = 0, m = 0, s = 0, ms = 0;
-    BYTE tempo[3];
-    memcpy(tempo, MidiDefaultTempo, 3);
+    SelfTimedClock clock(divisionLow, divisionHigh);
 
     DWORD running = 0, latest = 0;
     int count = 0;
@@ -434,17 +453,7 @@ DWORD CMidiTrack::ComputeTimes(BYTE divisionLow, BYTE divisionHigh, bool conduct
         }
         if (selfTimed) {
             CountOn(node, divisionLow, divisionHigh, numerator, denominator, bar, beat, tick);
-            node->SetClockTime(perTick, h, m, s, ms, ticks - baseTicks);
-            const BYTE* own = node->GetTempoBytes();
-            if (own[0] != tempo[0] || own[1] != tempo[1] || own[2] != tempo[2]) {
-                baseTicks = ticks;
-                h = node->GetHours();
-                m = node->GetMinutes();
-                s = node->GetSeconds();
-                ms = node->GetMilliseconds();
-                memcpy(tempo, own, 3);
-                perTick = CMidiPiece::MicrosPerTick(divisionLow, divisionHigh, tempo);
-            }
+            clock.Time(node, ticks);
         } else {
             // Nodes before the conductor's first node, and every node of an
             // empty conductor, are counted in 4/4 and timed at the default
