@@ -54,8 +54,8 @@ namespace midi_memory {
 // OwnFreesBetweenOffers bytes of a class, its list of the class goes whole
 // to the shared pool: objects another thread makes and the owner deletes
 // come back to that thread, and an owner that ends strands little. Both
-// moves join lists at their ends, so they take a few steps each. Objects of both pools are alike: any may
-// be freed into either.
+// moves join lists at their ends, so they take a few steps each. Objects of
+// both pools are alike: any may be freed into either.
 //
 // A thread is known by its thread environment block, which is its own while
 // it runs (a thread that starts after the owner has ended may get the same
