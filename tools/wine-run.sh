@@ -9,21 +9,28 @@
 # summary: 0 when it ended with 0 and passed cases, 77 when it ended with 0 and its
 # cases all skipped themselves, otherwise the program's non-zero status (1 when it
 # ended with 0 but without passing or skipping a case).
-# One prefix per build tree (DIR/wine/prefix), made once with wineboot and reused.
+# One prefix per build tree (DIR/wine/prefix), made once with wineboot and reused: a
+# 64-bit one for an x86_64 tree, a 32-bit one (a 32-bit Windows, run by Wine's 32-bit
+# loader) for a tree whose DIR/bin/wine-arch says win32 (written by its configure step).
 # With CORVANE_PREFIX=play a second prefix (DIR/wine-play) keeps Wine's own audio
 # drivers, for playing on the machine's real MIDI devices. With CORVANE_DISPLAY
 # set, programs show on that display (the user's) instead of the tree's Xvfb.
 set -u
 [ "${1:-}" = "--build-dir" ] || { echo "usage: $0 --build-dir DIR (program args... | --start | --stop)" >&2; exit 2; }
-STATE="$(cd "$2" && pwd)/wine${CORVANE_PREFIX:+-$CORVANE_PREFIX}"
+TREE="$(cd "$2" && pwd)"
+STATE="$TREE/wine${CORVANE_PREFIX:+-$CORVANE_PREFIX}"
 shift 2
 while [ "${1:-}" = "--env" ]; do
     export "$2"
     shift 2
 done
-WINE64=/usr/lib/wine/wine64
+if [ "$(cat "$TREE/bin/wine-arch" 2>/dev/null)" = win32 ]; then
+    WINEARCH=win32 WINE=/usr/lib/wine/wine LOADER_PACKAGE="wine32:i386, after dpkg --add-architecture i386"
+else
+    WINEARCH=win64 WINE=/usr/lib/wine/wine64 LOADER_PACKAGE="wine64"
+fi
 # The loader's errors stay on: a missing DLL or import, or a DLL whose start failed, says so.
-export WINEPREFIX="$STATE/prefix" WINEARCH=win64 WINEDEBUG=-all,err+module
+export WINEPREFIX="$STATE/prefix" WINEARCH WINEDEBUG=-all,err+module
 # A crashing program must never start Wine's debugger (it can hang for minutes).
 export WINEDLLOVERRIDES="winedbg.exe=d${WINEDLLOVERRIDES:+;$WINEDLLOVERRIDES}"
 mkdir -p "$STATE"
@@ -46,7 +53,7 @@ start_xvfb() {
 }
 
 ensure_up() {
-    [ -x "$WINE64" ] || die "$WINE64 not found (apt-get install wine wine64)"
+    [ -x "$WINE" ] || die "$WINE not found (apt-get install $LOADER_PACKAGE)"
     exec 9>"$STATE/lock"
     flock 9
     if [ -n "${CORVANE_DISPLAY:-}" ]; then
@@ -57,14 +64,14 @@ ensure_up() {
     fi
     if [ ! -f "$STATE/prefix-ready" ]; then
         rm -rf "$WINEPREFIX"
-        "$WINE64" wineboot -i </dev/null >"$STATE/wineboot.log" 2>&1 || die "wineboot failed (see $STATE/wineboot.log)"
+        "$WINE" wineboot -i </dev/null >"$STATE/wineboot.log" 2>&1 || die "wineboot failed (see $STATE/wineboot.log)"
         # No window manager: unmanaged, undecorated windows (else Wine waits about 2 s per shown window).
-        "$WINE64" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f </dev/null >/dev/null 2>&1 &&
-        "$WINE64" reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /d N /f </dev/null >/dev/null 2>&1 ||
+        "$WINE" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f </dev/null >/dev/null 2>&1 &&
+        "$WINE" reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /d N /f </dev/null >/dev/null 2>&1 ||
             die "setting up the prefix's registry failed"
         # The tests' virtual multimedia driver (winevirt.drv beside the test programs).
         if [ "${CORVANE_PREFIX:-}" != play ]; then
-            "$WINE64" reg add 'HKCU\Software\Wine\Drivers' /v Audio /d virt /f </dev/null >/dev/null 2>&1 ||
+            "$WINE" reg add 'HKCU\Software\Wine\Drivers' /v Audio /d virt /f </dev/null >/dev/null 2>&1 ||
                 die "setting up the prefix's registry failed"
         fi
         /usr/lib/wine/wineserver -w
@@ -73,12 +80,12 @@ ensure_up() {
     # A persistent wineserver, detached from every pipe of the caller (ctest waits for pipe holders).
     if ! /usr/lib/wine/wineserver -k0 2>/dev/null; then
         setsid /usr/lib/wine/wineserver -p </dev/null >/dev/null 2>&1
-        setsid "$WINE64" cmd /c exit </dev/null >/dev/null 2>&1
+        setsid "$WINE" cmd /c exit </dev/null >/dev/null 2>&1
     fi
     # Wine's own fonts (fonts-wine), among them the symbol font of the caption buttons it draws:
     # Debian's Wine 8 does not look in their folder by itself. Prefixes made before this get it too.
     if [ ! -f "$STATE/prefix-fonts" ]; then
-        "$WINE64" reg add 'HKCU\Software\Wine\Fonts' /v Path /d 'Z:\usr\share\wine\fonts' /f </dev/null >/dev/null 2>&1 ||
+        "$WINE" reg add 'HKCU\Software\Wine\Fonts' /v Path /d 'Z:\usr\share\wine\fonts' /f </dev/null >/dev/null 2>&1 ||
             die "setting up the prefix's registry failed"
         touch "$STATE/prefix-fonts"
     fi
@@ -108,7 +115,7 @@ ensure_up
 # would wait for it long after the program ended. The files are removed as soon
 # as they are open: ctest ends a run at its time limit by killing it outright,
 # and then too nothing is left behind and what came so far has been shown.
-[ -t 1 ] && exec "$WINE64" "$@"
+[ -t 1 ] && exec "$WINE" "$@"
 gtest=
 for arg in "${@:2}"; do
     case "$arg" in
@@ -131,7 +138,7 @@ run_once() {
     exec 3>"$out" 4<"$out" 5>"$err" 6<"$err"
     rm -f "$out" "$err"
     started=$(date +%s%N)
-    "$WINE64" "$@" <&0 >&3 2>&5 3>&- 4<&- 5>&- 6<&- &
+    "$WINE" "$@" <&0 >&3 2>&5 3>&- 4<&- 5>&- 6<&- &
     wine=$!
     show <&4 3>&- 4<&- 5>&- 6<&- &
     shown=$!
