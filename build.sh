@@ -94,7 +94,7 @@ show_progress() {
         split($1, n, "/"); done = n[1]; total = n[2]
         if ($0 ~ /[ .]Passed +[0-9.]+ sec$/) passed++
         else if ($0 ~ /(\*\*\*Skipped|\(Disabled\)) +[0-9.]+ sec$/) skipped++
-        else { failed++; print; inoutput = 1; lines = 0 }
+        else { failed++; print "build.sh: " arch " failed: " $0; inoutput = 1; lines = 0 }
         if (done % 50 == 0 || done == total) progress()
         fflush(); next
     }
