@@ -59,8 +59,6 @@ std::string Difference(CMidiFile& walked, CMidiFile& passes)
         return Describe("track slots", walked.m_nTrackSlots, passes.m_nTrackSlots);
     if (walked.m_wTracksInUse != passes.m_wTracksInUse)
         return Describe("tracks in use", walked.m_wTracksInUse, passes.m_wTracksInUse);
-    if (walked.GetMaximumHMS() != passes.GetMaximumHMS())
-        return Describe("total length", walked.GetMaximumHMS(), passes.GetMaximumHMS());
     for (int i = 0; i < MidiFileTracks; i++) {
         CMidiTrack& a = walked.m_Tracks[i];
         CMidiTrack& b = passes.m_Tracks[i];
@@ -79,6 +77,8 @@ std::string Difference(CMidiFile& walked, CMidiFile& passes)
         if (p || q)
             return track + ": the lists differ in length";
     }
+    if (walked.GetMaximumHMS() != passes.GetMaximumHMS())
+        return Describe("total length", walked.GetMaximumHMS(), passes.GetMaximumHMS());
     return "";
 }
 
