@@ -1,5 +1,7 @@
 #include "OwnProcess.h"
 
+#include "StartProcess.h"
+
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -61,7 +63,7 @@ bool RanInChildProcess()
     startup.hStdError = output;
     PROCESS_INFORMATION process = {};
     ::SetEnvironmentVariableA(kChildVariable, "1");
-    const BOOL bStarted = ::CreateProcessA(NULL, &command[0], NULL, NULL, TRUE, 0, NULL, NULL, &startup, &process);
+    const BOOL bStarted = StartProcess(NULL, command, TRUE, NULL, NULL, &startup, &process);
     ::SetEnvironmentVariableA(kChildVariable, NULL);
     EXPECT_TRUE(bStarted) << ::GetLastError();
     if (bStarted) {

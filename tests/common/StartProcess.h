@@ -11,9 +11,10 @@
 
 namespace midi_test {
 
-// CreateProcessA with the command line (which it may change) and the rest as
-// CreateProcessA takes them. FALSE with the last error of the last try.
-BOOL StartProcess(std::string commandLine, BOOL bInheritHandles, LPVOID lpEnvironment, LPCSTR lpCurrentDirectory,
-                  STARTUPINFOA* lpStartupInfo, PROCESS_INFORMATION* lpProcessInformation);
+// CreateProcessA with no creation flags, a copy of the command line (which
+// CreateProcessA may change) and the rest as CreateProcessA takes them. FALSE
+// with the last error of the last try.
+BOOL StartProcess(LPCSTR lpApplicationName, std::string commandLine, BOOL bInheritHandles, LPVOID lpEnvironment,
+                  LPCSTR lpCurrentDirectory, STARTUPINFOA* lpStartupInfo, PROCESS_INFORMATION* lpProcessInformation);
 
 }  // namespace midi_test

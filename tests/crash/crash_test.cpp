@@ -1,6 +1,8 @@
 // End-to-end tests of the crash reporter: crash_child.exe (built beside this
 // program) is started with TEMP pointing to a folder of the test's own, faults,
 // and the report it leaves there is read back.
+#include "StartProcess.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -104,8 +106,7 @@ ChildRun RunChild(const std::string& program, const std::string& args, const cha
     PROCESS_INFORMATION process{};
     ChildRun run;
     GetLocalTime(&run.started);
-    if (!CreateProcessA(program.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, &env[0], nullptr, &startup,
-                        &process)) {
+    if (!midi_test::StartProcess(program.c_str(), commandLine, FALSE, &env[0], nullptr, &startup, &process)) {
         ADD_FAILURE() << "cannot start " << program << ": error " << GetLastError();
         return run;
     }

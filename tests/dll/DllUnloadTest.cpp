@@ -8,6 +8,7 @@
 
 #include "DllTestUtil.h"
 #include "OwnProcess.h"
+#include "StartProcess.h"
 #include "TembrelDLL.h"
 
 using namespace dll_test;
@@ -231,8 +232,7 @@ TEST_P(DllProcessExit, ExitsCleanlyWhileTheLibraryIsBusy)
     STARTUPINFOA startup = {};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process = {};
-    ASSERT_TRUE(CreateProcessA(NULL, &command[0], NULL, NULL, FALSE, 0, NULL, NULL, &startup, &process))
-        << GetLastError();
+    ASSERT_TRUE(midi_test::StartProcess(NULL, command, FALSE, NULL, NULL, &startup, &process)) << GetLastError();
     DWORD wait = WaitForSingleObject(process.hProcess, 30000);
     EXPECT_EQ(wait, WAIT_OBJECT_0) << "the child hangs";
     if (wait != WAIT_OBJECT_0)

@@ -41,7 +41,7 @@ PROCESS_INFORMATION StartPlayer(const std::string& args)
     STARTUPINFOA si = {};
     si.cb = sizeof si;
     PROCESS_INFORMATION pi = {};
-    if (!midi_test::StartProcess("\"" + PlayerPath() + "\" " + args, FALSE, NULL, NULL, &si, &pi))
+    if (!midi_test::StartProcess(NULL, "\"" + PlayerPath() + "\" " + args, FALSE, NULL, NULL, &si, &pi))
         return PROCESS_INFORMATION{};
     return pi;
 }

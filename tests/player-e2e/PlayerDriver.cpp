@@ -1,5 +1,6 @@
 #include "PlayerDriver.h"
 #include "E2eChannel.h"
+#include "StartProcess.h"
 #include "WinHarness.h"
 
 #include <stdlib.h>
@@ -176,8 +177,8 @@ bool Player::LaunchCommandLine(std::string commandLine, const std::string& cwd)
         si.dwFlags = STARTF_USESHOWWINDOW;
         si.wShowWindow = (WORD)m_nCmdShow;
     }
-    return CreateProcessA(NULL, &commandLine[0], NULL, NULL, FALSE, 0, NULL, cwd.empty() ? NULL : cwd.c_str(), &si,
-                          &m_pi) != FALSE;
+    return midi_test::StartProcess(NULL, commandLine, FALSE, NULL, cwd.empty() ? NULL : cwd.c_str(), &si, &m_pi) !=
+           FALSE;
 }
 
 bool Player::Start(const std::string& args, const std::string& cwd)

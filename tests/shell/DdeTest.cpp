@@ -4,6 +4,7 @@
 #include "ShellRegistration.h"
 
 #include "ShellTestUtil.h"
+#include "StartProcess.h"
 #include "WinHarness.h"
 
 #include <gtest/gtest.h>
@@ -86,8 +87,7 @@ protected:
         STARTUPINFOA si = {};
         si.cb = sizeof si;
         PROCESS_INFORMATION pi;
-        std::string command = "\"" + exe + "\"";
-        ASSERT_TRUE(CreateProcessA(NULL, &command[0], NULL, NULL, FALSE, 0, NULL, NULL, &si, &pi));
+        ASSERT_TRUE(midi_test::StartProcess(NULL, "\"" + exe + "\"", FALSE, NULL, NULL, &si, &pi)) << GetLastError();
         CloseHandle(pi.hThread);
         CloseHandle(pi.hProcess);
         ASSERT_TRUE(WaitFor("started "));

@@ -2,6 +2,7 @@
 // shows no window of its own, and ends once the message is answered; it never
 // hangs.
 #include "ShellTestUtil.h"
+#include "StartProcess.h"
 #include "WinHarness.h"
 
 #include <gtest/gtest.h>
@@ -34,7 +35,7 @@ TEST_P(PrintSwitch, WithoutAPrinterTellsAndEnds)
     STARTUPINFOA si = {};
     si.cb = sizeof si;
     PROCESS_INFORMATION pi;
-    ASSERT_TRUE(CreateProcessA(NULL, &command[0], NULL, NULL, FALSE, 0, NULL, NULL, &si, &pi));
+    ASSERT_TRUE(midi_test::StartProcess(NULL, command, FALSE, NULL, NULL, &si, &pi)) << GetLastError();
     CloseHandle(pi.hThread);
 
     HWND box = NULL;

@@ -5,6 +5,7 @@
 // at the container's own callbacks (the first call of each), and the first paint
 // of the server's windows after DoVerb returned is timed on its own. Prints the
 // medians and our figures as ratios of the peer's.
+#include "StartProcess.h"
 #include "TestContainer.h"
 
 #include <tlhelp32.h>
@@ -68,11 +69,10 @@ void WaitForEnd(const char* exe)
 
 int RunWait(const std::string& cmd)
 {
-    std::string line = cmd;
     STARTUPINFOA si = {};
     si.cb = sizeof si;
     PROCESS_INFORMATION pi = {};
-    if (!CreateProcessA(NULL, &line[0], NULL, NULL, FALSE, 0, NULL, NULL, &si, &pi))
+    if (!midi_test::StartProcess(NULL, cmd, FALSE, NULL, NULL, &si, &pi))
         return -1;
     WaitForSingleObject(pi.hProcess, 60000);
     DWORD code = 1;
