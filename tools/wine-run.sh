@@ -166,6 +166,26 @@ if [ "$status" != 0 ] && [ "$ms" -lt 30 ] && [ -n "$silent" ]; then
         exit 125
     fi
 fi
+# Wine's 32-bit loader itself now and then dies of SIGSEGV (status 139) while a
+# process ends: a thread Wine ends at the exit while it waits in Wine's server
+# (GoogleTest's thread-local watcher, for one) takes a signal whose handler
+# faults. A fault of the program never ends that way: Wine turns it into an
+# exception of the program. After the program's whole summary with no failed
+# case, the cases' verdict stands; otherwise the run failed.
+if [ "$status" = 139 ]; then
+    complete=$(tr -d '\r' </proc/self/fd/4 | awk '
+        /^\[==========\] [0-9]+ tests? from [0-9]+ test suites? ran\./ { ran = 1; passed = 0; failed = 0; next }
+        ran && /^\[  PASSED  \] [0-9]+ tests?\.$/ { passed = 1 }
+        ran && /^\[  FAILED  \]/ { failed = 1 }
+        END { if (ran && passed && !failed) print "yes" }')
+    if [ "$WINEARCH" = win32 ] && [ -n "$gtest" ] && [ -n "$complete" ]; then
+        echo "wine-run: $1 printed its whole summary, then Wine's 32-bit loader crashed (SIGSEGV) while the" \
+            "process ended after $ms ms: a fault of Wine's at exit, not of the program; judged by its summary" >&2
+        status=0
+    else
+        echo "wine-run: Wine's loader crashed (SIGSEGV) running $1 after $ms ms: a failure" >&2
+    fi
+fi
 if [ "$status" = 0 ] && [ -n "$gtest" ]; then
     # The program's own summary is the last "[  PASSED  ]" line and what follows it
     # (the output of a child run it shows is indented: tests/common/OwnProcess.cpp).

@@ -1,8 +1,9 @@
 #!/bin/bash
 # Checks what the runner makes of runs that end every way a run can.
 #   check_runner.sh <wine-run.sh> <build dir> <stand-in's test folder> <needs-failing.exe> <needs-absent.exe>
+#                   <loader-segv.exe>
 set -u
-runner=$1 build=$2 standin=$3 needs_failing=$4 needs_absent=$5
+runner=$1 build=$2 standin=$3 needs_failing=$4 needs_absent=$5 loader_segv=$6
 failures=0
 fail() {
     echo "check_runner: $*"
@@ -51,6 +52,30 @@ check_report() { # status, a line it must print, program and arguments
 check_report 53 "Library runner_absent.dll (which is needed by" "$needs_absent"
 check_report 66 '"runner_failing_start.dll" failed to initialize' "$needs_failing"
 check_report 3 "" cmd /c exit 3
+
+# Runs of GoogleTest cases whose Wine loader died of SIGSEGV. Only the 32-bit
+# loader's crash after the whole summary without a failed case is Wine's at
+# exit and keeps the cases' verdict; every other such run fails, and so does a
+# fault of the program itself after its summary.
+check_segv() { # status, a line it must print, a line it must not print, mode
+    local status=$1 line=$2 never=$3 mode=$4 output got
+    output=$("$runner" --build-dir "$build" "$loader_segv" "$mode" --gtest_filter=Stand.In </dev/null 2>&1)
+    got=$?
+    echo "$output"
+    [ "$got" = "$status" ] || fail "the loader's crash ($mode) ended with status $got, not $status"
+    grep -Fq -- "$line" <<<"$output" || fail "the loader's crash ($mode) did not say: $line"
+    ! grep -Fq -- "$never" <<<"$output" || fail "the loader's crash ($mode) said: $never"
+}
+excused="then Wine's 32-bit loader crashed (SIGSEGV) while the process ended"
+failed="Wine's loader crashed (SIGSEGV) running"
+if [ "$(cat "$build/bin/wine-arch" 2>/dev/null)" = win32 ]; then
+    check_segv 0 "$excused" "$failed" passed
+else
+    check_segv 139 "$failed" "$excused" passed # the 64-bit loader was never seen crashing so
+fi
+check_segv 139 "$failed" "$excused" failed
+check_segv 139 "$failed" "$excused" early
+check_segv 5 "ended with status 5 after" "SIGSEGV" fault
 
 [ "$failures" = 0 ] && echo "check_runner: all verdicts and reports as they must be"
 exit "$((failures != 0))"
