@@ -8,7 +8,9 @@
 # A run of GoogleTest cases (--gtest_filter=...) is judged by its status and its own
 # summary: 0 when it ended with 0 and passed cases, 77 when it ended with 0 and its
 # cases all skipped themselves, otherwise the program's non-zero status (1 when it
-# ended with 0 but without passing or skipping a case).
+# ended with 0 but without passing or skipping a case). A crash of Wine's 32-bit
+# loader (139) after the program's whole summary without a failed case counts as
+# a status of 0, and the runner says so.
 # One prefix per build tree (DIR/wine/prefix), made once with wineboot and reused: a
 # 64-bit one for an x86_64 tree, a 32-bit one (a 32-bit Windows, run by Wine's 32-bit
 # loader) for a tree whose DIR/bin/wine-arch says win32 (written by its configure step).
