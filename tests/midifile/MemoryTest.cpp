@@ -282,9 +282,11 @@ TEST(MidiFileMemory, ThreadBlockIsTheCallingThreadsOwn)
         bool stack = false;
     };
     std::vector<Reading> readings(kThreads + 1);
+    // Each thread stays until all have read, so that no block is reused.
+    HANDLE allRead = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    HANDLE release = CreateEventA(nullptr, TRUE, FALSE, nullptr);
     std::atomic<int> arrived(0);
-    auto read = [&](int i) {
-        Reading& r = readings[i];
+    auto read = [&](Reading& r) {
         r.block = midi_memory::ThreadBlock();
         r.system = SystemThreadBlock();
         const NT_TIB* tib = static_cast<const NT_TIB*>(r.system);
@@ -292,17 +294,23 @@ TEST(MidiFileMemory, ThreadBlockIsTheCallingThreadsOwn)
         const char local = 0;
         r.stack = tib && &local >= static_cast<const char*>(tib->StackLimit) &&
                   &local < static_cast<const char*>(tib->StackBase);
-        // Each stays until all have read, so that no block is reused.
-        arrived++;
-        while (arrived.load() < kThreads + 1)
-            std::this_thread::yield();
+        if (++arrived == kThreads + 1)
+            SetEvent(allRead);
     };
     std::vector<std::thread> threads;
-    for (int t = 0; t < kThreads; t++)
-        threads.emplace_back(read, t);
-    read(kThreads);
+    for (int t = 0; t < kThreads; t++) {
+        threads.emplace_back([&, t] {
+            read(readings[t]);
+            WaitForSingleObject(release, INFINITE);
+        });
+    }
+    read(readings[kThreads]);
+    EXPECT_EQ(WaitForSingleObject(allRead, 30000), WAIT_OBJECT_0);
+    SetEvent(release);
     for (std::thread& thread : threads)
         thread.join();
+    CloseHandle(allRead);
+    CloseHandle(release);
     for (int i = 0; i <= kThreads; i++) {
         SCOPED_TRACE(i == kThreads ? std::string("the test's thread") : "thread " + std::to_string(i));
         EXPECT_EQ(readings[i].block, readings[i].system);
