@@ -7,6 +7,8 @@
 #pragma once
 #include <windows.h>
 
+#include <shellapi.h>
+
 #include <string>
 
 namespace midi_test {
@@ -16,5 +18,9 @@ namespace midi_test {
 // with the last error of the last try.
 BOOL StartProcess(LPCSTR lpApplicationName, std::string commandLine, BOOL bInheritHandles, LPVOID lpEnvironment,
                   LPCSTR lpCurrentDirectory, STARTUPINFOA* lpStartupInfo, PROCESS_INFORMATION* lpProcessInformation);
+
+// ShellExecuteExA, tried once more in the same way: when the program the shell
+// starts ends during its start-up, the shell fails with the same last error.
+BOOL ShellExecuteStart(SHELLEXECUTEINFOA* info);
 
 }  // namespace midi_test

@@ -5,6 +5,7 @@
 #include "MidiImage.h"
 #include "PlayerDriver.h"
 #include "Shortcut.h"
+#include "StartProcess.h"
 #include "WinHarness.h"
 
 #include <gmock/gmock.h>
@@ -593,7 +594,7 @@ TEST_F(PlayerE2e, ShellOpenWhileThePlayerRunsPlaysInThatProcess)
     info.lpVerb = "open";
     info.lpFile = m_long.c_str();
     info.nShow = SW_SHOWNORMAL;
-    ASSERT_TRUE(ShellExecuteExA(&info)) << GetLastError();
+    ASSERT_TRUE(midi_test::ShellExecuteStart(&info)) << GetLastError();
     EXPECT_TRUE(WaitUntil([&] { return P().Box(kFileBox) == m_long; })) << P().Box(kFileBox);
     EXPECT_TRUE(WaitForNotes(1));
     EXPECT_EQ(1, CountPlayerWindows());

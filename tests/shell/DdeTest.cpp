@@ -112,7 +112,7 @@ protected:
         info.lpVerb = "open";
         info.lpFile = file.c_str();
         info.nShow = SW_SHOWNORMAL;
-        return ShellExecuteExA(&info);
+        return midi_test::ShellExecuteStart(&info);
     }
 
     std::string ext, type, exe, log, song;
