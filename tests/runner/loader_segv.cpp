@@ -40,14 +40,16 @@ void DieOfSigsegv()
 int main(int argc, char** argv)
 {
     const char* mode = argc > 1 ? argv[1] : "";
-    std::printf("[==========] Running 1 test from 1 test suite.\n[ RUN      ] Stand.In\n");
+    std::printf("[==========] Running 2 tests from 1 test suite.\n[ RUN      ] Stand.In\n");
     if (std::strcmp(mode, "early")) {
-        const bool passed = std::strcmp(mode, "failed") != 0;
-        std::printf("[%s] Stand.In (0 ms)\n", passed ? "       OK " : "  FAILED  ");
-        std::printf("[==========] 1 test from 1 test suite ran. (0 ms total)\n");
-        std::printf("[  PASSED  ] %d test%s.\n", passed ? 1 : 0, passed ? "" : "s");
-        if (!passed)
-            std::printf("[  FAILED  ] 1 test, listed below:\n[  FAILED  ] Stand.In\n\n 1 FAILED TEST\n");
+        // "failed": one case passed and one failed.
+        const bool failed = !std::strcmp(mode, "failed");
+        std::printf("[       OK ] Stand.In (0 ms)\n[ RUN      ] Stand.Other\n[%s] Stand.Other (0 ms)\n",
+                    failed ? "  FAILED  " : "       OK ");
+        std::printf("[==========] 2 tests from 1 test suite ran. (0 ms total)\n");
+        std::printf("[  PASSED  ] %s.\n", failed ? "1 test" : "2 tests");
+        if (failed)
+            std::printf("[  FAILED  ] 1 test, listed below:\n[  FAILED  ] Stand.Other\n\n 1 FAILED TEST\n");
     }
     std::fflush(stdout);
     if (!std::strcmp(mode, "fault"))
