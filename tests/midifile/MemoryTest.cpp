@@ -6,8 +6,13 @@
 #include <psapi.h>
 
 #include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
 #include <cstring>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <new>
 #include <string>
 #include <thread>
@@ -290,16 +295,29 @@ TEST_P(MidiFileMemoryThreads, NodesFreedOnOneThreadComeBackToTheOneThatMakesThem
     };
     std::vector<CMidiList*> made = makeBatch();
     SIZE_T settled = 0;
+    // The rounds run both sides at once, so how many of the batch before are
+    // freed when the maker needs them varies from round to round, and the
+    // committed memory goes up once, by up to a batch, at the first round in
+    // which the maker is done before the other side has freed anything; that
+    // may come late on a busy machine. The first rounds make the whole batch
+    // before the other side deletes any of the last, the most any order needs.
+    const int oneAfterTheOther = 2;
     for (int round = 0; round < 300; round++) {
         std::vector<CMidiList*> freeing = std::move(made);
+        const bool atOnce = round >= oneAfterTheOther;
         if (ownerMakes) {
+            made = atOnce ? std::vector<CMidiList*>() : makeBatch();
             std::thread other([&] { deleteBatch(freeing); });
-            made = makeBatch();
+            if (atOnce)
+                made = makeBatch();
             other.join();
         } else {
             std::thread other([&] { made = makeBatch(); });
+            if (!atOnce)
+                other.join();
             deleteBatch(freeing);
-            other.join();
+            if (atOnce)
+                other.join();
         }
         check(made);
         if (round == 99)
@@ -315,3 +333,213 @@ INSTANTIATE_TEST_SUITE_P(Makers, MidiFileMemoryThreads, ::testing::Values(Maker:
                          [](const ::testing::TestParamInfo<Maker>& info) {
                              return std::string(info.param == Maker::Owner ? "Owner" : "Other");
                          });
+
+
+// Threads that come and go: the pool of an owner thread that ended, what an
+// owner takes of the objects other threads free, and the count of objects in
+// use asked while the owner works.
+namespace {
+
+// A thread that runs the jobs given to it one by one. It is running before
+// the jobs come, so it never has the thread block of a thread that ended
+// after it started.
+class Worker {
+public:
+    Worker() : m_thread([this] { Loop(); }) {}
+    ~Worker() { End(); }
+    Worker(const Worker&) = delete;
+    Worker& operator=(const Worker&) = delete;
+
+    // Runs job on the thread and waits until it is done.
+    void Run(std::function<void()> job)
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_job = std::move(job);
+        m_given = true;
+        m_changed.notify_all();
+        m_changed.wait(lock, [this] { return !m_given; });
+    }
+    // The thread ends; when this returns it has ended.
+    void End()
+    {
+        if (!m_thread.joinable())
+            return;
+        Run(nullptr);
+        m_thread.join();
+    }
+
+private:
+    void Loop()
+    {
+        for (;;) {
+            std::unique_lock<std::mutex> lock(m_mutex);
+            m_changed.wait(lock, [this] { return m_given; });
+            const bool end = !m_job;
+            if (!end) {
+                lock.unlock();
+                m_job();
+                lock.lock();
+            }
+            m_given = false;
+            m_changed.notify_all();
+            if (end)
+                return;
+        }
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::function<void()> m_job;
+    bool m_given = false;
+    std::thread m_thread;
+};
+
+// Lyrics whose texts come in every size class of the pool, some 20 KB of
+// each, so that one thread's frees of them stay in its own lists.
+std::vector<CMidiList*> MakeLyricsOfEverySize()
+{
+    std::vector<CMidiList*> nodes;
+    for (size_t size = midi_memory::Granule; size <= midi_memory::LargestClass; size += midi_memory::Granule) {
+        const std::string text(size - 1, 'a');  // and its ending zero
+        for (size_t bytes = 0; bytes < 20 * 1024; bytes += size)
+            nodes.push_back(NewNode(MIDI_KIND_LYRICS, text.c_str()));
+    }
+    return nodes;
+}
+
+// Some 4 MB of notes and short lyrics.
+std::vector<CMidiList*> MakeManyNodes()
+{
+    const BYTE text[] = "words";
+    std::vector<CMidiList*> nodes;
+    for (int i = 0; i < 20000; i++)
+        nodes.push_back(i % 3 ? NewNode(MIDI_KIND_NOTE_ON) : NewNode(MIDI_KIND_LYRICS, text));
+    return nodes;
+}
+
+bool AllMade(const std::vector<CMidiList*>& nodes)
+{
+    return std::all_of(nodes.begin(), nodes.end(), [](CMidiList* node) { return node != nullptr; });
+}
+
+void DeleteAll(std::vector<CMidiList*>& nodes)
+{
+    for (CMidiList* node : nodes)
+        delete node;
+    nodes.clear();
+}
+
+// Makes and deletes a batch on a thread, and whether all of it was made.
+bool MakeAndDelete(Worker& thread, std::vector<CMidiList*> (*make)())
+{
+    bool made = false;
+    thread.Run([&] {
+        std::vector<CMidiList*> nodes = make();
+        made = AllMade(nodes);
+        DeleteAll(nodes);
+    });
+    return made;
+}
+
+// The threads of a test here must be the first to allocate in their process.
+#define SKIP_UNLESS_THE_POOL_HAS_NO_OWNER()                                                             \
+    if (midi_memory::ownPool.owner.load())                                                              \
+    GTEST_SKIP() << "a thread of an earlier test in this process owns the pool (ctest runs each test " \
+                    "in a process of its own)"
+
+} // namespace
+
+// A host whose first call comes from a worker thread, which ends: what that
+// thread freed into its own lists serves the threads that allocate after it.
+TEST(MidiFileMemoryOwner, WhatAnOwnerThatEndedFreedServesTheThreadsAfterIt)
+{
+    SKIP_UNLESS_THE_POOL_HAS_NO_OWNER();
+    Worker first, next;
+    ASSERT_TRUE(MakeAndDelete(first, MakeLyricsOfEverySize));
+    first.End();
+    const SIZE_T before = CommittedBytes();
+    ASSERT_TRUE(MakeAndDelete(next, MakeLyricsOfEverySize));
+    ASSERT_TRUE(MakeAndDelete(next, MakeLyricsOfEverySize));
+    const SIZE_T after = CommittedBytes();
+    EXPECT_LE(after, before + 256 * 1024) << "grew by " << (after - before) << " bytes";
+}
+
+// The owner takes of the objects other threads freed only what it needs:
+// whether it stays or ends, the thread that freed them makes as many again
+// from them.
+namespace {
+enum class Owner { Stays, Ends };
+class MidiFileMemoryTake : public ::testing::TestWithParam<Owner> {};
+} // namespace
+
+TEST_P(MidiFileMemoryTake, ObjectsOtherThreadsFreedServeThemAgain)
+{
+    SKIP_UNLESS_THE_POOL_HAS_NO_OWNER();
+    const BYTE text[] = "words";
+    auto makeOne = [&text] {
+        delete NewNode(MIDI_KIND_NOTE_ON);
+        delete NewNode(MIDI_KIND_LYRICS, text);
+    };
+    Worker owner, other;
+    owner.Run(makeOne);  // the first allocation of the process
+    ASSERT_TRUE(MakeAndDelete(other, MakeManyNodes));
+    owner.Run(makeOne);
+    if (GetParam() == Owner::Ends)
+        owner.End();
+    const SIZE_T before = CommittedBytes();
+    ASSERT_TRUE(MakeAndDelete(other, MakeManyNodes));
+    const SIZE_T after = CommittedBytes();
+    EXPECT_LE(after, before + 256 * 1024) << "grew by " << (after - before) << " bytes";
+}
+
+INSTANTIATE_TEST_SUITE_P(Owners, MidiFileMemoryTake, ::testing::Values(Owner::Stays, Owner::Ends),
+                         [](const ::testing::TestParamInfo<Owner>& info) {
+                             return std::string(info.param == Owner::Stays ? "Stays" : "Ends");
+                         });
+
+// The count of objects in use may be asked on any thread while the owner
+// allocates and frees: it stays between what the owner holds at least and
+// at most, and the asking thread reads nothing the owner changes.
+TEST(MidiFileMemoryOwner, LiveObjectsMayBeCountedWhileTheOwnerWorks)
+{
+    const size_t size = 24, most = 3000;
+    void* first = MidiAllocate(size);  // this thread owns the pool from here on, if no test before made it so
+    ASSERT_NE(first, nullptr);
+    std::vector<void*> held;
+    auto round = [&] {
+        for (size_t i = 0; i < most; i++) {
+            void* p = MidiAllocate(size);
+            if (!p)
+                return false;
+            memset(p, 0xA5, size);  // over the link of a freed object
+            held.push_back(p);
+        }
+        for (void* p : held)
+            MidiFree(p, size);
+        held.clear();
+        return true;
+    };
+    // All the objects are carved out of blocks before the count is asked.
+    ASSERT_TRUE(round());
+    const size_t base = MidiLiveObjects();
+    std::atomic<bool> done(false);
+    size_t low = SIZE_MAX, high = 0, counts = 0;
+    std::thread asker([&] {
+        while (!done.load()) {
+            const size_t live = MidiLiveObjects();
+            low = std::min(low, live);
+            high = std::max(high, live);
+            counts++;
+        }
+    });
+    bool made = true;
+    for (int n = 0; n < 2000 && made; n++)
+        made = round();
+    done = true;
+    asker.join();
+    MidiFree(first, size);
+    EXPECT_TRUE(made);
+    EXPECT_GT(counts, 10u);
+    EXPECT_GE(low, base) << "of " << counts << " counts";
+    EXPECT_LE(high, base + most) << "of " << counts << " counts";
+}
