@@ -475,20 +475,24 @@ class MidiFileMemoryTake : public ::testing::TestWithParam<Owner> {};
 TEST_P(MidiFileMemoryTake, ObjectsOtherThreadsFreedServeThemAgain)
 {
     SKIP_UNLESS_THE_POOL_HAS_NO_OWNER();
+    // The owner keeps what it makes, so its own lists stay empty.
     const BYTE text[] = "words";
-    auto makeOne = [&text] {
-        delete NewNode(MIDI_KIND_NOTE_ON);
-        delete NewNode(MIDI_KIND_LYRICS, text);
+    std::vector<CMidiList*> kept;
+    auto makeOne = [&] {
+        kept.push_back(NewNode(MIDI_KIND_NOTE_ON));
+        kept.push_back(NewNode(MIDI_KIND_LYRICS, text));
     };
     Worker owner, other;
     owner.Run(makeOne);  // the first allocation of the process
     ASSERT_TRUE(MakeAndDelete(other, MakeManyNodes));
     owner.Run(makeOne);
+    ASSERT_TRUE(AllMade(kept));
     if (GetParam() == Owner::Ends)
         owner.End();
     const SIZE_T before = CommittedBytes();
     ASSERT_TRUE(MakeAndDelete(other, MakeManyNodes));
     const SIZE_T after = CommittedBytes();
+    DeleteAll(kept);
     EXPECT_LE(after, before + 256 * 1024) << "grew by " << (after - before) << " bytes";
 }
 
