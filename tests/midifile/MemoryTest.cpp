@@ -7,17 +7,15 @@
 
 #include <algorithm>
 #include <atomic>
-#include <condition_variable>
 #include <cstdint>
 #include <cstring>
-#include <functional>
 #include <memory>
-#include <mutex>
 #include <new>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "JobThread.h"
 #include "MidiEvent.h"
 #include "MidiFileTestUtil.h"
 
@@ -340,60 +338,6 @@ INSTANTIATE_TEST_SUITE_P(Makers, MidiFileMemoryThreads, ::testing::Values(Maker:
 // use asked while the owner works.
 namespace {
 
-// A thread that runs the jobs given to it one by one. It is running before
-// the jobs come, so it never has the thread block of a thread that ended
-// after it started.
-class Worker {
-public:
-    Worker() : m_thread([this] { Loop(); }) {}
-    ~Worker() { End(); }
-    Worker(const Worker&) = delete;
-    Worker& operator=(const Worker&) = delete;
-
-    // Runs job on the thread and waits until it is done.
-    void Run(std::function<void()> job)
-    {
-        std::unique_lock<std::mutex> lock(m_mutex);
-        m_job = std::move(job);
-        m_given = true;
-        m_changed.notify_all();
-        m_changed.wait(lock, [this] { return !m_given; });
-    }
-    // The thread ends; when this returns it has ended.
-    void End()
-    {
-        if (!m_thread.joinable())
-            return;
-        Run(nullptr);
-        m_thread.join();
-    }
-
-private:
-    void Loop()
-    {
-        for (;;) {
-            std::unique_lock<std::mutex> lock(m_mutex);
-            m_changed.wait(lock, [this] { return m_given; });
-            const bool end = !m_job;
-            if (!end) {
-                lock.unlock();
-                m_job();
-                lock.lock();
-            }
-            m_given = false;
-            m_changed.notify_all();
-            if (end)
-                return;
-        }
-    }
-
-    std::mutex m_mutex;
-    std::condition_variable m_changed;
-    std::function<void()> m_job;
-    bool m_given = false;
-    std::thread m_thread;
-};
-
 // Lyrics whose texts come in every size class of the pool, some 20 KB of
 // each, so that one thread's frees of them stay in its own lists.
 std::vector<CMidiList*> MakeLyricsOfEverySize()
@@ -430,7 +374,7 @@ void DeleteAll(std::vector<CMidiList*>& nodes)
 }
 
 // Makes and deletes a batch on a thread, and whether all of it was made.
-bool MakeAndDelete(Worker& thread, std::vector<CMidiList*> (*make)())
+bool MakeAndDelete(JobThread& thread, std::vector<CMidiList*> (*make)())
 {
     bool made = false;
     thread.Run([&] {
@@ -454,7 +398,7 @@ bool MakeAndDelete(Worker& thread, std::vector<CMidiList*> (*make)())
 TEST(MidiFileMemoryOwner, WhatAnOwnerThatEndedFreedServesTheThreadsAfterIt)
 {
     SKIP_UNLESS_THE_POOL_HAS_NO_OWNER();
-    Worker first, next;
+    JobThread first, next;
     ASSERT_TRUE(MakeAndDelete(first, MakeLyricsOfEverySize));
     first.End();
     const SIZE_T before = CommittedBytes();
@@ -482,7 +426,7 @@ TEST_P(MidiFileMemoryTake, ObjectsOtherThreadsFreedServeThemAgain)
         kept.push_back(NewNode(MIDI_KIND_NOTE_ON));
         kept.push_back(NewNode(MIDI_KIND_LYRICS, text));
     };
-    Worker owner, other;
+    JobThread owner, other;
     owner.Run(makeOne);  // the first allocation of the process
     ASSERT_TRUE(MakeAndDelete(other, MakeManyNodes));
     owner.Run(makeOne);
