@@ -112,8 +112,11 @@ void NTAPI OnThreadEnd(PVOID, DWORD reason, PVOID)
     if (reason == DLL_THREAD_DETACH)
         ownPool.owner.compare_exchange_strong(self, nullptr, std::memory_order_release, std::memory_order_relaxed);
 }
-// Between the run-time's first and last entries of the table of callbacks.
-extern "C" const PIMAGE_TLS_CALLBACK midiMemoryThreadEnd __attribute__((section(".CRT$XLM"), used)) = OnThreadEnd;
+// A thread-data callback of the module, after the run-time's own (whose
+// thread-end work may still free objects) and before the table's end. The
+// loader calls it whether or not DllMain takes thread calls: a module with
+// thread data cannot turn them off (DisableThreadLibraryCalls fails for it).
+const PIMAGE_TLS_CALLBACK threadEndCallback __attribute__((section(".CRT$XLM"), used)) = OnThreadEnd;
 
 size_t ClassBytes(size_t index)
 {

@@ -72,10 +72,10 @@ void Free(void* p, size_t size);
 
 // Changes a count of a pool (by a negative amount as its size_t wraps): the
 // owner's only on its thread, the shared one's under its lock, so a load and a
-// store do; other threads only read them.
+// store do; other threads only read them (MidiLiveObjects).
 inline void AddBytes(std::atomic<size_t>& count, size_t bytes)
 {
-    count.store(count.load(std::memory_order_relaxed) + bytes, std::memory_order_relaxed);
+    count.store(count.load(std::memory_order_relaxed) + bytes, std::memory_order_release);
 }
 
 } // namespace midi_memory

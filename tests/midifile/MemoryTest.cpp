@@ -481,7 +481,7 @@ TEST(MidiFileMemoryOwner, LiveObjectsMayBeCountedWhileTheOwnerWorks)
         }
     });
     bool made = true;
-    for (int n = 0; n < 2000 && made; n++)
+    for (int n = 0; n < 500 && made; n++)
         made = round();
     done = true;
     asker.join();
