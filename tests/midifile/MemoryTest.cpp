@@ -293,12 +293,13 @@ TEST_P(MidiFileMemoryThreads, NodesFreedOnOneThreadComeBackToTheOneThatMakesThem
     };
     std::vector<CMidiList*> made = makeBatch();
     SIZE_T settled = 0;
-    // The rounds run both sides at once, so how many of the batch before are
-    // freed when the maker needs them varies from round to round, and the
-    // committed memory goes up once, by up to a batch, at the first round in
-    // which the maker is done before the other side has freed anything; that
-    // may come late on a busy machine. The first rounds make the whole batch
-    // before the other side deletes any of the last, the most any order needs.
+    // The rounds run both sides at once, so how much of the batch before is
+    // freed when the maker needs it varies from round to round: the committed
+    // memory goes up once, by up to a batch, in the first round in which the
+    // maker is done before the other side has freed anything, which may come
+    // late on a busy machine. So the first two rounds make the whole batch
+    // before the other side deletes any of the one before, the most memory
+    // any order of the two needs.
     const int oneAfterTheOther = 2;
     for (int round = 0; round < 300; round++) {
         std::vector<CMidiList*> freeing = std::move(made);
@@ -331,7 +332,6 @@ INSTANTIATE_TEST_SUITE_P(Makers, MidiFileMemoryThreads, ::testing::Values(Maker:
                          [](const ::testing::TestParamInfo<Maker>& info) {
                              return std::string(info.param == Maker::Owner ? "Owner" : "Other");
                          });
-
 
 // Threads that come and go: the pool of an owner thread that ended, what an
 // owner takes of the objects other threads free, and the count of objects in
