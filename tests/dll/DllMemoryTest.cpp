@@ -3,8 +3,8 @@
 // of the C run-time and the library's pool of small model objects as they
 // were after the first few; and a host whose calls come from threads that come
 // and go gets back the memory of the pieces they played. The library is
-// TembrelDLLProbe.dll, built from the same sources with one more export that
-// counts the pool's objects.
+// TembrelDLLProbe.dll, built from the same sources with exports more, one of
+// which counts the pool's objects.
 #include <gtest/gtest.h>
 
 #include <malloc.h>
