@@ -126,10 +126,16 @@ fresh = {(r[0][6:], r[1]): (float(r[2]), None if r[3] == "-" else float(r[3]), i
          for r in theirs if r[0].startswith("fresh-")}
 first = trees[0]
 groups = list(ours[first])
-for t in trees[1:]:
-    for g in groups:
-        if g in ours[t] and ours[t][g][3] != ours[first][g][3]:
-            print("warning: %s reads %s events in %s, %s reads %s" % (t, ours[t][g][3], g, first, ours[first][g][3]))
+# A tree that read fewer events of a group than the first one (a 32-bit process
+# runs out of address space on the largest file) has no figures there.
+short = {}
+for kind, table in (("fresh", fresh_ours), ("warmed", ours)):
+    for t in trees[1:]:
+        for g, o in table[t].items():
+            if g in table[first] and o[3] != table[first][g][3]:
+                short[(kind, t, g)] = o[3]
+                print("warning: %s read %s of the %s events of %s in the %s process" % (
+                    t, o[3], table[first][g][3], g, kind))
 
 for t in trees:
     print("%s class sizes (bytes): %s" % (t, ", ".join("%s %s" % (r[1], r[2]) for r in sizes[t])))
@@ -154,32 +160,35 @@ def cell(mb, events, seconds, against):
     if seconds is None:
         return ["-", "-"] + ["-"] * len(against)
     return (["%.2f" % (mb / seconds), "%.2f" % (events / seconds / 1e6)]
-            + ["%.2f" % (seconds / a) if a else "-" for a in against])
+            + ["%.2f" % (seconds / a) if a and seconds else "-" for a in against])
 
 
 ratios = ["%s/x" % t for t in trees]
 head = ("group", "reader", "MB", "MB/s", "Mev/s", *ratios, "+len MB/s", "+len Mev/s", *ratios, "B/event")
 line = "%-6s %-10s %8s %8s %8s" + " %9s" * len(trees) + " %10s %10s" + " %9s" * len(trees) + " %8s"
 tables = (("fresh process (each file read once in a new process; B/event: growth of the peak resident size)",
-           fresh, {t: {g: (float(o[4]), float(o[5]), int(o[7])) for g, o in fresh_ours[t].items()} for t in trees}),
+           fresh, {t: {g: (float(o[4]), float(o[5]), int(o[7])) for g, o in fresh_ours[t].items()
+                       if ("fresh", t, g) not in short} for t in trees}),
           ("warmed process (median of the runs)", warm,
-           {t: {g: (float(o[4]), float(o[5]), None) for g, o in ours[t].items()} for t in trees}))
+           {t: {g: (float(o[4]), float(o[5]), None) for g, o in ours[t].items()
+                if ("warmed", t, g) not in short} for t in trees}))
 for title, table, figures in tables:
     print("\n" + title)
     print(line % head)
     for group in groups:
-        if any(group not in figures[t] for t in trees):
+        if group not in figures[first]:
             continue
         mb, events = int(ours[first][group][2]) / 1e6, int(ours[first][group][3])
-        parse = [figures[t][group][0] for t in trees]
-        length = [figures[t][group][1] for t in trees]
+        parse = [figures[t][group][0] if group in figures[t] else None for t in trees]
+        length = [figures[t][group][1] if group in figures[t] else None for t in trees]
         per = lambda rss: "%.0f" % (rss / events) if rss is not None else ""
-        readers = [(t, figures[t][group]) for t in trees]
+        readers = [(t, figures[t].get(group)) for t in trees]
         for peer in peers:
             readers.append((peer, table.get((peer, group))))
         for name, fig in readers:
             if fig is None:
-                print(line % ((group, name, "%.2f" % mb, "not run") + ("",) * (2 * len(trees) + 4)))
+                print(line % ((group, name, "%.2f" % mb, "short" if name in trees else "not run")
+                              + ("",) * (2 * len(trees) + 4)))
                 continue
             rss = fig[2] if len(fig) > 2 else None
             print(line % ((group, name, "%.2f" % mb) + tuple(cell(mb, events, fig[0], parse))
@@ -218,6 +227,7 @@ print("\nlengths (ms, single-file groups): " + ", ".join(
     "%s %s %s" % (r[1], r[0], r[4]) for r in theirs if r[0] in ("tonejs", "mido") and r[4] != "0"))
 print("\nEvents/s count our nodes for every reader (the same events). TREE/x above 1 means that tree's build"
       "\nis faster than the row's reader. midi-file computes no length. \"not run\": over the time limit, or"
-      "\ntonejs above TONEJS_MAX_MB. Lengths differ by design: ours times with 600000 us a quarter note until"
-      "\nthe first Set Tempo of track 0 and truncates per node; mido and tonejs use 500000.")
+      "\ntonejs above TONEJS_MAX_MB; \"short\": the tree read fewer events (see the warnings). Lengths"
+      "\ndiffer by design: ours times with 600000 us a quarter note until the first Set Tempo of track 0"
+      "\nand truncates per node; mido and tonejs use 500000.")
 PYEOF
