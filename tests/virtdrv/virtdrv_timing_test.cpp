@@ -48,7 +48,7 @@ TEST_F(VirtDrvTiming, ShortMessagesCarryBothClocks) {
     const auto e = VirtDev::Events(Kind::OutShort);
     ASSERT_EQ(2u, e.size());
     const double qpcMs = VirtDev::MsBetween(e[0].qpc, e[1].qpc);
-    timing.Between(qpcMs, 45.0, 150.0, "a Sleep(50) on the fine clock");
+    timing.Between(e[0].qpc, e[1].qpc, 45.0, 150.0, "a Sleep(50) on the fine clock");
     EXPECT_NEAR(qpcMs, static_cast<double>(e[1].ms - e[0].ms), 3.0);
     midiOutClose(h);
   });
@@ -96,9 +96,8 @@ TEST_P(LateCompletion, DoneArrivesOnTheDriversThreadAfterItsTime) {
     EXPECT_EQ(reinterpret_cast<DWORD_PTR>(&hdr[0]), done[0].p1);
     EXPECT_EQ(reinterpret_cast<DWORD_PTR>(&hdr[1]), done[1].p1);
     const double second = c.mode == LongMode::Wire ? 2 * c.expectMs : c.expectMs;
-    const double at[2] = {VirtDev::MsBetween(t0, done[0].qpc), VirtDev::MsBetween(t0, done[1].qpc)};
-    timing.Between(at[0], c.expectMs - 1.0, c.expectMs + 40.0, "the first completion");
-    timing.Between(at[1], second - 1.0, second + 40.0, "the second completion");
+    timing.Between(t0, done[0].qpc, c.expectMs - 1.0, c.expectMs + 40.0, "the first completion");
+    timing.Between(t0, done[1].qpc, second - 1.0, second + 40.0, "the second completion");
     for (const CallbackRecord& d : done) {
       EXPECT_NE(GetCurrentThreadId(), d.thread);
       EXPECT_TRUE(d.headerFlags & MHDR_DONE);
@@ -246,9 +245,9 @@ TEST_F(WaveAudio, PlaysForTheFilesLengthAndNotifiesSuccess) {
     ASSERT_EQ(0u, Play(id));
     LPARAM device = 0;
     EXPECT_EQ(static_cast<WPARAM>(MCI_NOTIFY_SUCCESSFUL), WaitNotify(window_, 5000, &device));
-    const double elapsed = MsSince(t0);
+    const LONGLONG end = Now();
     EXPECT_EQ(static_cast<LPARAM>(id), device);
-    timing.Between(elapsed, 390.0, 900.0, "the play of 400 ms");
+    timing.Between(t0, end, 390.0, 900.0, "the play of 400 ms");
 
     const auto opens = VirtDev::Events(Kind::WaveOpen);
     ASSERT_EQ(1u, opens.size());
@@ -277,7 +276,7 @@ TEST_F(WaveAudio, StopCutsThePlayShortAndCloses) {
     LPARAM device = 0;
     const WPARAM code = WaitNotify(window_, 2000, &device);
     EXPECT_TRUE(code == MCI_NOTIFY_ABORTED || code == MCI_NOTIFY_SUPERSEDED) << code;
-    timing.Between(MsSince(t0), 0.0, 1500.0, "a play of 3 s stopped after 200 ms");
+    timing.Between(t0, Now(), 0.0, 1500.0, "a play of 3 s stopped after 200 ms");
     EXPECT_EQ(0u, mciSendCommandA(id, MCI_CLOSE, MCI_WAIT, 0));
     EXPECT_TRUE(VirtDev::WaitForEvents(Kind::WaveClose, 1, 1000)) << VirtDev::Describe(VirtDev::Events());
     DeleteFileA(path.c_str());
