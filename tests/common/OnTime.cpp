@@ -110,8 +110,8 @@ ThreadSeen* Seen()
 // this reading.
 BOOL WINAPI WatchedClock(LARGE_INTEGER* counter)
 {
+    ThreadSeen* seen = Seen(); // made before the reading, not between it and the arm
     BOOL done = g_realClock(counter);
-    ThreadSeen* seen = Seen();
     seen->waitedAtRead = WaitedForCoreMs(seen);
     seen->clockReadAt = counter->QuadPart;
     return done;
@@ -329,14 +329,19 @@ void Timing::Judge()
     }
     for (const Probe& probe : m_probes)
         stalls.insert(stalls.end(), probe.stalls.begin(), probe.stalls.end());
+    // the messages of one batch share their wait: a run is judged by its waits
+    std::vector<std::pair<LONGLONG, LONGLONG>> waits, judgedWaits;
     std::ostringstream lines, misses, allowances;
-    size_t judged = 0, late = 0;
+    size_t late = 0;
     double most = 0;
     for (const Bound& bound : m_bounds) {
         double allowance = 0;
         for (const Stall& stall : stalls)
             if (stall.to >= bound.from && stall.from <= bound.to)
                 allowance = std::max(allowance, stall.ms);
+        const std::pair<LONGLONG, LONGLONG> wait(bound.from, LONGLONG(bound.hi * 1000));
+        if (std::find(waits.begin(), waits.end(), wait) == waits.end())
+            waits.push_back(wait);
         lines << "[ on time  ] " << bound.what << ": " << bound.value << " ms";
         if (allowance > kStallCeilingMs) {
             lines << ", not judged: a stall of " << allowance << " ms in its wait, above the " << kStallCeilingMs
@@ -344,7 +349,8 @@ void Timing::Judge()
             allowances << (allowances.tellp() > 0 ? " " : "") << "-";
             continue;
         }
-        ++judged;
+        if (std::find(judgedWaits.begin(), judgedWaits.end(), wait) == judgedWaits.end())
+            judgedWaits.push_back(wait);
         most = std::max(most, allowance);
         lines << ", at most " << bound.hi << " + " << allowance << " ms\n";
         allowances << (allowances.tellp() > 0 ? " " : "") << allowance;
@@ -353,14 +359,15 @@ void Timing::Judge()
                    << allowance << " ms the machine stalled in its wait\n";
     }
     std::printf("%s[ on time  ] %u of %u waits judged, the largest allowance %g ms\n", lines.str().c_str(),
-                unsigned(judged), unsigned(m_bounds.size()), most);
+                unsigned(judgedWaits.size()), unsigned(waits.size()), most);
     std::fflush(stdout);
-    ::testing::Test::RecordProperty("waits_judged", std::to_string(judged) + " of " + std::to_string(m_bounds.size()));
+    ::testing::Test::RecordProperty("waits_judged",
+                                    std::to_string(judgedWaits.size()) + " of " + std::to_string(waits.size()));
     ::testing::Test::RecordProperty("allowances_ms", allowances.str());
     if (late > 0)
         ADD_FAILURE() << late << " times late by more than the machine stalled during the wait:\n" << misses.str();
-    if (judged * 2 <= m_bounds.size() && !m_bounds.empty())
-        ADD_FAILURE() << "only " << judged << " of " << m_bounds.size()
+    if (judgedWaits.size() * 2 <= waits.size() && !waits.empty())
+        ADD_FAILURE() << "only " << judgedWaits.size() << " of " << waits.size()
                       << " waits could be judged: the others met stalls above " << kStallCeilingMs << " ms";
 }
 
