@@ -343,7 +343,8 @@ void Timing::Judge()
         if (std::find(waits.begin(), waits.end(), wait) == waits.end())
             waits.push_back(wait);
         lines << "[ on time  ] " << bound.what << ": " << bound.value << " ms";
-        if (allowance > kStallCeilingMs) {
+        // on time needs no excuse; a late one needs one, up to the ceiling
+        if (allowance > kStallCeilingMs && bound.value > bound.hi) {
             lines << ", not judged: a stall of " << allowance << " ms in its wait, above the " << kStallCeilingMs
                   << " ms that may excuse it\n";
             allowances << (allowances.tellp() > 0 ? " " : "") << "-";
@@ -351,6 +352,7 @@ void Timing::Judge()
         }
         if (std::find(judgedWaits.begin(), judgedWaits.end(), wait) == judgedWaits.end())
             judgedWaits.push_back(wait);
+        allowance = std::min(allowance, kStallCeilingMs);
         most = std::max(most, allowance);
         lines << ", at most " << bound.hi << " + " << allowance << " ms\n";
         allowances << (allowances.tellp() > 0 ? " " : "") << allowance;

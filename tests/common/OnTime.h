@@ -14,11 +14,12 @@
 //   delay they were armed with, or against the end of the callback before when
 //   that came later (the timer thread was busy with the code under test until
 //   then).
-// A stall before a wait began or after it ended excuses nothing of it. A wait
-// that met a stall above kStallCeilingMs is not judged (an allowance that
-// large would hide a wrong wait), and a run in which no more than half of its
-// waits could be judged fails. Each judged wait's allowance is printed and
-// recorded as a property of the test, passed or not.
+// A stall before a wait began or after it ended excuses nothing of it. The
+// allowance stops at kStallCeilingMs: a late wait that met a longer stall is
+// not judged (an allowance that large would hide a wrong wait), and a run in
+// which no more than half of its waits could be judged fails. Each judged
+// wait's allowance is printed and recorded as a property of the test, passed
+// or not.
 // Any other timer is not a measure of the machine (Wine's timer thread may
 // serve a timer armed from outside its callbacks late when no other timer is
 // pending), nor is the
@@ -51,8 +52,9 @@ const double kEarlyMs = 2.0;
 const double kLateMs = 4.0;
 // The largest stall that may excuse a late message. With kLateMs it stays
 // below 20 ms, so that no allowance covers a wait a tick or a step too long;
-// a wait that met a longer stall is left unjudged. Eight busy loops beside the
-// suite on its six cores stall a probe or a timer for 6-9 ms now and then.
+// a late wait that met a longer stall is left unjudged. On a loaded machine
+// here most allowances stayed below 10 ms, with stalls of 12-25 ms now and
+// then.
 const double kStallCeilingMs = 12.0;
 
 // The clock of every time judged here (QueryPerformanceCounter), as the
