@@ -65,9 +65,10 @@ std::vector<UINT> g_periodic;
 
 // What a thread that runs watched code saw of itself, in a slot of the
 // system's own (the hooks run on threads this program did not make).
+thread_local bool t_inTimerCallback = false;
+
 struct ThreadSeen {
     HANDLE schedstat;     // this thread's counts of the kernel
-    bool inTimerCallback;
     LONGLONG clockReadAt; // its last reading of the clock in watched code
     double waitedAtRead;  // how long it had waited for a core then, ms
 };
@@ -91,12 +92,14 @@ double WaitedForCoreMs(ThreadSeen* seen)
     return double(waiting) / 1e6;
 }
 
-// This thread's record, made at its first use (kept for the thread's life:
-// a few threads a program).
-ThreadSeen* Seen()
+// This thread's record (kept for the thread's life: a few threads a
+// program). Opening the kernel's counts takes a while on a busy machine, so
+// that only a Timing makes records, before the scenario: for its own thread
+// and Wine's timer thread. A hook on another thread finds none.
+ThreadSeen* Seen(bool make = false)
 {
     ThreadSeen* seen = static_cast<ThreadSeen*>(TlsGetValue(g_threadSlot));
-    if (!seen) {
+    if (!seen && make) {
         seen = static_cast<ThreadSeen*>(HeapAlloc(GetProcessHeap(), HEAP_ZERO_MEMORY, sizeof(ThreadSeen)));
         seen->schedstat = CreateFileA("Z:\\proc\\thread-self\\schedstat", GENERIC_READ,
                                       FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
@@ -110,10 +113,11 @@ ThreadSeen* Seen()
 // this reading.
 BOOL WINAPI WatchedClock(LARGE_INTEGER* counter)
 {
-    ThreadSeen* seen = Seen(); // made before the reading, not between it and the arm
     BOOL done = g_realClock(counter);
-    seen->waitedAtRead = WaitedForCoreMs(seen);
-    seen->clockReadAt = counter->QuadPart;
+    if (ThreadSeen* seen = Seen()) {
+        seen->waitedAtRead = WaitedForCoreMs(seen);
+        seen->clockReadAt = counter->QuadPart;
+    }
     return done;
 }
 
@@ -122,7 +126,7 @@ BOOL WINAPI WatchedClock(LARGE_INTEGER* counter)
 // meant it to.
 double HeldSinceClockRead(ThreadSeen* seen)
 {
-    if (seen->clockReadAt == 0 || seen->waitedAtRead < 0)
+    if (!seen || seen->clockReadAt == 0 || seen->waitedAtRead < 0)
         return 0;
     const double waited = WaitedForCoreMs(seen);
     if (waited < 0)
@@ -158,11 +162,11 @@ void CALLBACK WatchedCallback(UINT id, UINT message, DWORD_PTR user, DWORD_PTR d
         run = g_callbackRuns.size();
         g_callbackRuns.push_back({GetCurrentThreadId(), begin, 0});
     }
-    const double waitedBefore = WaitedForCoreMs(seen);
-    seen->inTimerCallback = true;
+    const double waitedBefore = seen ? WaitedForCoreMs(seen) : -1;
+    t_inTimerCallback = true;
     timer->callback(id, message, timer->user, dw1, dw2);
-    seen->inTimerCallback = false;
-    const double waited = WaitedForCoreMs(seen) - waitedBefore;
+    t_inTimerCallback = false;
+    const double waited = seen ? WaitedForCoreMs(seen) - waitedBefore : 0;
     g_callbackEnd = ClockNow();
     {
         Locked lock;
@@ -189,7 +193,7 @@ MMRESULT WINAPI WatchedTimeSetEvent(UINT delay, UINT resolution, LPTIMECALLBACK 
         return id;
     }
     ThreadSeen* seen = Seen();
-    bool measured = seen->inTimerCallback;
+    bool measured = t_inTimerCallback;
     if (!measured) {
         Locked lock;
         measured = !g_periodic.empty();
@@ -266,8 +270,25 @@ unsigned TimerCallbackAt(DWORD thread, LONGLONG at)
     return 0;
 }
 
+namespace {
+
+void CALLBACK MakeTimerThreadSeen(UINT, UINT, DWORD_PTR done, DWORD_PTR, DWORD_PTR)
+{
+    Seen(true);
+    SetEvent(reinterpret_cast<HANDLE>(done));
+}
+
+} // namespace
+
 Timing::Timing()
 {
+    Seen(true);
+    if (g_realTimeSetEvent) {
+        HANDLE done = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+        if (g_realTimeSetEvent(1, 1, MakeTimerThreadSeen, reinterpret_cast<DWORD_PTR>(done), TIME_ONESHOT))
+            WaitForSingleObject(done, 2000);
+        CloseHandle(done);
+    }
     {
         Locked lock;
         g_stalls.clear();
