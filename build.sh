@@ -5,7 +5,8 @@
 #   ./build.sh play [--i686] [file]
 #                            install, build x86_64 (or i686) and play a .mid file in the player
 #   ./build.sh build         build both targets only
-#   ./build.sh screenshots   build x86_64 and make the README's pictures of the player (docs/)
+#   ./build.sh screenshots   build both, make the README's pictures of the player (docs/) with the
+#                            x86_64 program, and check that the i686 program draws its caption alike
 set -u
 ROOT="$(cd "$(dirname "$0")" && pwd)"
 BUILD="$ROOT/build"
@@ -93,7 +94,7 @@ show_progress() {
         split($1, n, "/"); done = n[1]; total = n[2]
         if ($0 ~ /[ .]Passed +[0-9.]+ sec$/) passed++
         else if ($0 ~ /(\*\*\*Skipped|\(Disabled\)) +[0-9.]+ sec$/) skipped++
-        else { failed++; print; inoutput = 1; lines = 0 }
+        else { failed++; print "build.sh: " arch " failed: " $0; inoutput = 1; lines = 0 }
         if (done % 50 == 0 || done == total) progress()
         fflush(); next
     }
@@ -156,8 +157,17 @@ play)
     exec "$ROOT/tools/play.sh" "$BUILD/$arch" "$@" ;;
 screenshots)
     install_packages
+    no_i686="$(install_i686_loader)"
     configure_and_build x86_64
-    exec "$ROOT/tools/player-shots/make-screenshots.sh" "$BUILD/x86_64" "$ROOT/docs" ;;
+    configure_and_build i686
+    "$ROOT/tools/player-shots/make-screenshots.sh" "$BUILD/x86_64" "$ROOT/docs" || exit 1
+    [ -n "$no_i686" ] || no_i686="$(i686_runs)"
+    [ -z "$no_i686" ] || { echo "build.sh: the i686 pictures were not made: $no_i686"; exit 1; }
+    "$ROOT/tools/player-shots/make-screenshots.sh" "$BUILD/i686" "$BUILD/i686/docs" >/dev/null || exit 1
+    # The caption shows nothing that moves with the music (the other two show the level meter
+    # at the moment of the shot): the two programs must draw it alike to the pixel.
+    echo "build.sh: the i686 program's caption against the x86_64 program's:"
+    exec /usr/bin/python3 "$ROOT/tools/player-shots/same_pixels.py" "$ROOT/docs" "$BUILD/i686/docs" player-caption.png ;;
 *)
     echo "usage: $0 test | build | play [--i686] [file.mid] | screenshots" >&2; exit 2 ;;
 esac

@@ -15,6 +15,14 @@ endif()
 set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
 set(BUILD_GMOCK ON CACHE BOOL "" FORCE)
 add_subdirectory(${GTEST_SOURCE_DIR} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+# Test programs keep line tables and function names (what a crash report of theirs
+# shows) but not the full debug information of the product: it doubles their compile
+# time and makes each link read some 20 MB. What the crash reporter reads of locals
+# and types is tested on programs built like the deliverables (tests/crash).
+set(CORVANE_TEST_DEBUG -g1)
+foreach(lib gtest gtest_main gmock gmock_main)
+  target_compile_options(${lib} PRIVATE ${CORVANE_TEST_DEBUG})
+endforeach()
 
 include(GoogleTest)
 
@@ -36,6 +44,7 @@ function(corvane_add_gtest name)
     set(T_TIMEOUT 120)
   endif()
   add_executable(${name} ${T_SOURCES})
+  target_compile_options(${name} PRIVATE ${CORVANE_TEST_DEBUG})
   target_link_libraries(${name} PRIVATE ${T_LIBS} gmock gtest_main)
   # The runner judges each case (tools/wine-run.sh): 77 when it skipped itself and the
   # program ended with 0. GoogleTest's discovery also gives each entry a skip pattern,

@@ -118,8 +118,10 @@ BOOL COleIPFrameWnd::ActivateUI()
         }
         m_bControlBarsCreated = TRUE;
     }
+    // A bar's show or hide may make or destroy bars: each is touched only while
+    // it is still ours.
     for (CControlBar* pBar : GetContainerBars())
-        if (std::find(m_barsHidden.begin(), m_barsHidden.end(), pBar) != m_barsHidden.end())
+        if (HasControlBar(pBar) && std::find(m_barsHidden.begin(), m_barsHidden.end(), pBar) != m_barsHidden.end())
             pBar->ShowWindow(SW_SHOWNA);
     m_barsHidden.clear();
     LayoutContainerBars();
@@ -145,7 +147,7 @@ void COleIPFrameWnd::DeactivateUI()
     // Our bars leave the container's frame with this frame; hidden until then or
     // until the next activation.
     for (CControlBar* pBar : GetContainerBars())
-        if (pBar->IsVisible()) {
+        if (HasControlBar(pBar) && pBar->IsVisible()) {
             pBar->ShowWindow(SW_HIDE);
             m_barsHidden.push_back(pBar);
         }

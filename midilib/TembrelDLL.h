@@ -4,10 +4,16 @@
 #pragma once
 #include <windows.h>
 
-#ifdef TEMBRELDLL_BUILD
-#define TEMBRELDLL_API extern "C" __declspec(dllexport)
+// Callers in C include it too.
+#ifdef __cplusplus
+#define TEMBRELDLL_LINKAGE extern "C"
 #else
-#define TEMBRELDLL_API extern "C" __declspec(dllimport)
+#define TEMBRELDLL_LINKAGE extern
+#endif
+#ifdef TEMBRELDLL_BUILD
+#define TEMBRELDLL_API TEMBRELDLL_LINKAGE __declspec(dllexport)
+#else
+#define TEMBRELDLL_API TEMBRELDLL_LINKAGE __declspec(dllimport)
 #endif
 
 typedef unsigned char TEMBRELBOOL;

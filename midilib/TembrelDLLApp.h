@@ -34,6 +34,7 @@ public:
     void PlayWaveFile(HWND notify, const char* path);
 
     bool HasMidiObject() const { return m_pMidi != NULL; }
+    CMidiFile* GetMidiObject() const { return m_pMidi; }
     bool HasWaveObject() const { return m_pWave != NULL; }
     bool HasMidiOrWaveObject() const { return m_pMidi != NULL || m_pWave != NULL; }
     DWORD GetTime() const;

@@ -64,7 +64,8 @@ ensure_up() {
     fi
     if [ ! -f "$STATE/prefix-ready" ]; then
         rm -rf "$WINEPREFIX"
-        "$WINE" wineboot -i </dev/null >"$STATE/wineboot.log" 2>&1 || die "wineboot failed (see $STATE/wineboot.log)"
+        "$WINE" wineboot -i </dev/null >"$STATE/wineboot.log" 2>&1 ||
+            die "wineboot failed: $(grep -m 1 -v '^$' "$STATE/wineboot.log") (see $STATE/wineboot.log)"
         # No window manager: unmanaged, undecorated windows (else Wine waits about 2 s per shown window).
         "$WINE" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f </dev/null >/dev/null 2>&1 &&
         "$WINE" reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /d N /f </dev/null >/dev/null 2>&1 ||

@@ -289,6 +289,12 @@ TEST_P(CaptionDrawing, ShowsEveryButtonAsTheInteractionLeftIt)
 
     for (size_t i = 0; i < boxes.size(); ++i) {
         const CRect& box = boxes[i];
+        // Every pixel of the box is compared: an empty box, or one outside the
+        // picture, would leave nothing to judge.
+        ASSERT_TRUE(box.Width() > 3 && box.Height() > 3 && box.left >= 0 && box.top >= 0 &&
+                    box.right <= shown.width && box.bottom <= shown.height)
+            << "button " << i << " drawn at (" << box.left << ", " << box.top << ")-(" << box.right << ", "
+            << box.bottom << ") in a " << shown.width << " x " << shown.height << " picture";
         const int p = GetParam().pushed && buttons[i] == &(c.*GetParam().pushed) ? 1 : 0;
         const Pixels edge = winharness::PushButtonFrame(box.Size(), p != 0);
         // The picture fills the box but for its frame: one pixel at the top and

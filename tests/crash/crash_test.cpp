@@ -208,6 +208,14 @@ struct Crash {
         at += word.size() + 1;
         return marker.substr(at, marker.find('\n', at) - at);
     }
+    // A hexadecimal value the child wrote after word.
+    unsigned long long MarkedValue(const std::string& word) const
+    {
+        return strtoull(Marked(word).c_str(), nullptr, 16);
+    }
+    // The fault's context as the previous filter saw it.
+    bool HasRegister(const std::string& name) const { return !Marked("reg " + name).empty(); }
+    unsigned long long Register(const std::string& name) const { return MarkedValue("reg " + name); }
 };
 
 // True when text has count upper-case hex digits at pos.
@@ -221,16 +229,80 @@ bool HexAt(const std::string& text, size_t pos, size_t count)
     return true;
 }
 
-const char* const kRegisterLines[] = {"RAX:", "RBX:", "RCX:", "RDX:", "RSI:", "RDI:", "R8:", "R9:", "R10:",
-                                      "R11:", "R12:", "R13:", "R14:", "R15:", "CS:RIP:", "SS:RSP:", "DS:",
-                                      "Flags:"};
+std::string Hex(unsigned long long value, size_t digits)
+{
+    char text[32];
+    snprintf(text, sizeof text, "%0*llX", static_cast<int>(digits), value);
+    return text;
+}
+
+// The registers of the report, line by line: each value after its text, in
+// upper-case hex of a fixed width. The report shows the registers of the build
+// it comes from.
+struct RegisterField {
+    const char* text; // what stands before the value
+    const char* name; // the register, as the child marks it
+    size_t digits;
+};
+typedef std::vector<RegisterField> RegisterLine;
+
+#ifdef _WIN64
+const size_t kAddressDigits = 16;
+const char kInstructionPointer[] = "RIP";
+const char kFramePointer[] = "RBP";
+const std::vector<RegisterLine> kRegisterLines = {
+    {{"RAX:", "RAX", 16}}, {{"RBX:", "RBX", 16}}, {{"RCX:", "RCX", 16}}, {{"RDX:", "RDX", 16}},
+    {{"RSI:", "RSI", 16}}, {{"RDI:", "RDI", 16}}, {{"R8:", "R8", 16}},   {{"R9:", "R9", 16}},
+    {{"R10:", "R10", 16}}, {{"R11:", "R11", 16}}, {{"R12:", "R12", 16}}, {{"R13:", "R13", 16}},
+    {{"R14:", "R14", 16}}, {{"R15:", "R15", 16}},
+    {{"CS:RIP:", "CS", 4}, {":", "RIP", 16}},
+    {{"SS:RSP:", "SS", 4}, {":", "RSP", 16}, {"  RBP:", "RBP", 16}},
+    {{"DS:", "DS", 4}, {"  ES:", "ES", 4}, {"  FS:", "FS", 4}, {"  GS:", "GS", 4}},
+    {{"Flags:", "Flags", 8}},
+};
+#else
+const size_t kAddressDigits = 8;
+const char kInstructionPointer[] = "EIP";
+const char kFramePointer[] = "EBP";
+const std::vector<RegisterLine> kRegisterLines = {
+    {{"EAX:", "EAX", 8}}, {{"EBX:", "EBX", 8}}, {{"ECX:", "ECX", 8}},
+    {{"EDX:", "EDX", 8}}, {{"ESI:", "ESI", 8}}, {{"EDI:", "EDI", 8}},
+    {{"CS:EIP:", "CS", 4}, {":", "EIP", 8}},
+    {{"SS:ESP:", "SS", 4}, {":", "ESP", 8}, {"  EBP:", "EBP", 8}},
+    {{"DS:", "DS", 4}, {"  ES:", "ES", 4}, {"  FS:", "FS", 4}, {"  GS:", "GS", 4}},
+    {{"Flags:", "Flags", 8}},
+};
+#endif
+
+// Checks one register line: its texts, its digits and, where the child marked
+// the fault's context, the values of that context.
+void ExpectRegisterLine(const Crash& c, const std::string& line, const RegisterLine& fields)
+{
+    size_t at = 0;
+    for (const RegisterField& field : fields) {
+        const size_t length = strlen(field.text);
+        if (line.compare(at, length, field.text) != 0 || !HexAt(line, at + length, field.digits)) {
+            ADD_FAILURE() << "expected " << field.text << " and " << field.digits << " hex digits of " << field.name
+                          << " at " << at << ": " << line;
+            return;
+        }
+        at += length;
+        if (c.HasRegister(field.name)) {
+            EXPECT_EQ(line.substr(at, field.digits), Hex(c.Register(field.name), field.digits))
+                << field.name << " in " << line;
+        }
+        at += field.digits;
+    }
+    EXPECT_EQ(at, line.size()) << "more after the registers: " << line;
+}
 
 // Header, exception, fault address and registers; returns the line after them.
 int ExpectHead(const Crash& c, const std::string& exceptionLine)
 {
     const std::vector<std::string>& l = c.lines;
-    EXPECT_GE(l.size(), 23u);
-    if (l.size() < 23)
+    const size_t head = 5 + kRegisterLines.size();
+    EXPECT_GE(l.size(), head);
+    if (l.size() < head)
         return static_cast<int>(l.size());
     EXPECT_EQ(l[0], "**** Exception Handler Report");
     EXPECT_EQ(l[1], exceptionLine);
@@ -238,8 +310,9 @@ int ExpectHead(const Crash& c, const std::string& exceptionLine)
     EXPECT_EQ(l[3], "");
     EXPECT_EQ(l[4], "**** Registers:");
     int i = 5;
-    for (const char* reg : kRegisterLines) {
-        EXPECT_THAT(l[i], StartsWith(reg)) << "line " << i;
+    for (const RegisterLine& line : kRegisterLines) {
+        SCOPED_TRACE("line " + std::to_string(i));
+        ExpectRegisterLine(c, l[i], line);
         ++i;
     }
     return i;
@@ -254,16 +327,14 @@ TEST(CrashReport, AccessViolationHasEverySectionInOrder)
     const std::vector<std::string>& l = c.lines;
 
     int next = ExpectHead(c, "Exception code: C0000005 ACCESS_VIOLATION");
-    // Fault address = RIP, 16 hex digits, in the child's first section.
-    std::string rip = l[5 + 14].substr(strlen("CS:RIP:0033:"));
-    EXPECT_EQ(rip.size(), 16u);
-    EXPECT_THAT(l[2], StartsWith("Fault address:  " + rip + " 01:"));
+    // Every register line carried a value of the fault's context.
+    for (const RegisterLine& line : kRegisterLines)
+        for (const RegisterField& field : line)
+            EXPECT_TRUE(c.HasRegister(field.name)) << field.name << " not marked";
+    // Fault address = the instruction pointer, in the child's first section.
+    const std::string ip = Hex(c.Register(kInstructionPointer), kAddressDigits);
+    EXPECT_THAT(l[2], StartsWith("Fault address:  " + ip + " 01:"));
     EXPECT_THAT(l[2], HasSubstr("\\crash_child.exe"));
-    // "SS:RSP:%04X:%016I64X  RBP:%016I64X"
-    const std::string& ss = l[5 + 15];
-    EXPECT_TRUE(ss.size() == 50 && HexAt(ss, 7, 4) && ss[11] == ':' && HexAt(ss, 12, 16) &&
-                ss.substr(28, 6) == "  RBP:" && HexAt(ss, 34, 16) && ss.compare(0, 7, "SS:RSP:") == 0)
-        << ss;
 
     // Call stack: the faulting function with its source line, then its caller.
     const std::string faultLine = "fault.cpp line " + c.Marked("line");
@@ -271,11 +342,14 @@ TEST(CrashReport, AccessViolationHasEverySectionInOrder)
     ASSERT_EQ(stack, next + 1);
     EXPECT_EQ(l[stack - 1], "");
     EXPECT_EQ(l[stack + 1], "Address   Frame     Function            SourceFile");
-    // "%016I64X  %016I64X  %s+%08I64X\t%s line %u"
+    // "<address>  <frame>  %s+%08I64X\t%s line %u", the frame the fault's frame pointer
     const std::string& top = l[stack + 2];
-    EXPECT_TRUE(top.compare(0, 18, rip + "  ") == 0 && HexAt(top, 18, 16) &&
-                top.compare(34, 12, "  FaultHere+") == 0 && HexAt(top, 46, 8) && top.size() > 54 && top[54] == '\t')
+    const size_t w = kAddressDigits;
+    EXPECT_TRUE(top.compare(0, w + 2, ip + "  ") == 0 && HexAt(top, w + 2, w) &&
+                top.compare(2 * w + 2, 12, "  FaultHere+") == 0 && HexAt(top, 2 * w + 14, 8) &&
+                top.size() > 2 * w + 22 && top[2 * w + 22] == '\t')
         << top;
+    EXPECT_EQ(top.substr(w + 2, w), Hex(c.Register(kFramePointer), w)) << top;
     EXPECT_THAT(l[stack + 2], ::testing::EndsWith(faultLine));
     EXPECT_THAT(l[stack + 3], HasSubstr("  main+"));
     EXPECT_THAT(l[stack + 3], HasSubstr("crash_child.cpp line "));
@@ -316,15 +390,18 @@ TEST(CrashReport, AccessViolationHasEverySectionInOrder)
         if (found >= at)
             at = found + 1;
     }
-    EXPECT_THAT(frame[Find(frame, "SymName=count)")], StartsWith("\tParameter (00000000000"));
+    // Offsets from the frame, as wide as the build's addresses.
+    EXPECT_THAT(frame[Find(frame, "SymName=count)")], StartsWith("\tParameter (" + std::string(w - 4, '0')));
     EXPECT_THAT(frame[Find(frame, "SymName=big)")], StartsWith("\tLocal     ("));
     // Frame offsets are signed: locals below the frame pointer show negative ones.
-    EXPECT_GE(Find(frame, "\tLocal     (FFFFFFFFFFFF"), 0);
+    EXPECT_GE(Find(frame, "\tLocal     (" + std::string(w - 4, 'F')), 0);
     EXPECT_GE(Find(frame, "  main+", at), at) << "the caller's frame follows the faulting one's variables";
 
     // Globals of the faulting module, at the addresses the child reported.
-    EXPECT_GE(Find(l, "Symbol: " + c.Marked("counter") + " [   4] g_crashCounter", globals), globals);
-    EXPECT_GE(Find(l, "Symbol: " + c.Marked("title") + " [   8] g_crashTitle", globals), globals);
+    char pointerSize[16];
+    snprintf(pointerSize, sizeof pointerSize, " [%4u] ", static_cast<unsigned>(sizeof(const char*)));
+    EXPECT_GE(Find(l, "Symbol: " + Hex(c.MarkedValue("counter"), w) + " [   4] g_crashCounter", globals), globals);
+    EXPECT_GE(Find(l, "Symbol: " + Hex(c.MarkedValue("title"), w) + pointerSize + "g_crashTitle", globals), globals);
     EXPECT_EQ(l[l.size() - 2], "");
     EXPECT_EQ(l.back(), "**** End Of Report");
     EXPECT_EQ(c.report.substr(c.report.size() - 2), "\r\n");
@@ -356,6 +433,51 @@ TEST(CrashReport, SecondReportReplacesTheFirstAndUnknownCodeHasNoName)
     EXPECT_EQ(c.report.find("**** Exception Handler Report", 1), std::string::npos);
     EXPECT_THAT(c.report, HasSubstr("  main+"));
     EXPECT_EQ(c.lines.back(), "**** End Of Report");
+}
+
+TEST(CrashReport, EveryNamedCodeRaisedHasItsName)
+{
+    const struct {
+        DWORD code;
+        const char* name;
+    } codes[] = {
+        {0x80000001, "GUARD_PAGE"},
+        {0x80000002, "DATATYPE_MISALIGNMENT"},
+        {0x80000003, "BREAKPOINT"},
+        {0x80000004, "SINGLE_STEP"},
+        {0xC0000005, "ACCESS_VIOLATION"},
+        {0xC0000006, "IN_PAGE_ERROR"},
+        {0xC0000008, "INVALID_HANDLE"},
+        {0xC000001D, "ILLEGAL_INSTRUCTION"},
+        {0xC0000025, "NONCONTINUABLE_EXCEPTION"},
+        {0xC0000026, "INVALID_DISPOSITION"},
+        {0xC000008C, "ARRAY_BOUNDS_EXCEEDED"},
+        {0xC000008D, "FLT_DENORMAL_OPERAND"},
+        {0xC000008E, "FLT_DIVIDE_BY_ZERO"},
+        {0xC000008F, "FLT_INEXACT_RESULT"},
+        {0xC0000090, "FLT_INVALID_OPERATION"},
+        {0xC0000091, "FLT_OVERFLOW"},
+        {0xC0000092, "FLT_STACK_CHECK"},
+        {0xC0000093, "FLT_UNDERFLOW"},
+        {0xC0000094, "INT_DIVIDE_BY_ZERO"},
+        {0xC0000095, "INT_OVERFLOW"},
+        {0xC0000096, "PRIV_INSTRUCTION"},
+        {0xC00000FD, "STACK_OVERFLOW"},
+    };
+    for (const auto& entry : codes) {
+        const std::string code = Hex(entry.code, 8);
+        SCOPED_TRACE(code + " " + entry.name);
+        Crash c("code" + code, "raise " + code);
+        if (entry.code == EXCEPTION_STACK_OVERFLOW) {
+            EXPECT_EQ(c.run.exitCode, 43u) << "the previous filter did not see the code";
+        } else {
+            EXPECT_EQ(c.run.exitCode, 42u);
+            EXPECT_THAT(c.marker, HasSubstr("previous " + code + "\n"));
+        }
+        ASSERT_GE(c.lines.size(), 2u);
+        EXPECT_EQ(c.lines[1], "Exception code: " + code + " " + entry.name);
+        EXPECT_EQ(c.lines.back(), "**** End Of Report");
+    }
 }
 
 TEST(CrashReport, SecondThreadFaultingMeanwhileGoesToPreviousFilter)

@@ -2,7 +2,7 @@
 // exports one after another, on each road a piece comes in by, leave the heap
 // of the C run-time and the library's pool of small model objects as they
 // were after the first few. The library is TembrelDLLProbe.dll, built from
-// the same sources with one more export that counts the pool's objects.
+// the same sources with exports more, one of which counts the pool's objects.
 #include <gtest/gtest.h>
 
 #include <malloc.h>

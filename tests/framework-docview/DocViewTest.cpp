@@ -3,6 +3,7 @@
 // layout of the bars, drops, shortcuts, titles and the document's life.
 #include "DocViewTest.h"
 #include "CommandLineInfo.h"
+#include "FencedBar.h"
 #include "Framework.h"
 #include "Shortcut.h"
 #include "WinHarness.h"
@@ -11,8 +12,6 @@
 #include <shlobj.h>
 
 #include <algorithm>
-#include <functional>
-#include <new>
 #include <string>
 #include <thread>
 #include <vector>
@@ -748,47 +747,6 @@ TEST_F(BarFrame, ControlBarColoursItsControls)
     EXPECT_EQ(GetTextColor(hdc), GetSysColor(COLOR_BTNTEXT));
     ReleaseDC(Frame()->m_wndDlgBar.m_hWnd, hdc);
 }
-
-// A bar of pages of its own, which become unreadable when it is deleted (and
-// stay reserved, so nothing else comes to live there): any touch of a deleted
-// bar crashes the test. A handler can run when the bar is moved or sized.
-class CFencedBar : public CControlBar
-{
-public:
-    static void* operator new(size_t size)
-    {
-        void* p = ::VirtualAlloc(NULL, size, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
-        if (!p)
-            throw std::bad_alloc();
-        return p;
-    }
-    static void operator delete(void* p, size_t size)
-    {
-        DWORD dwOld;
-        ::VirtualProtect(p, size, PAGE_NOACCESS, &dwOld);
-    }
-    BOOL Create(CWnd* pFrame, DWORD dwAlign, int nHeight, UINT nID)
-    {
-        InitBar(pFrame, dwAlign);
-        return CWnd::CreateEx(0, NULL, "bar", WS_CHILD | WS_VISIBLE, CRect(0, 0, 10, nHeight), pFrame, nID);
-    }
-    void OnUpdateCmdUI(CCmdTarget*, BOOL) override {}
-    std::function<void()> m_onMoved; // runs once, at the next move or size
-
-protected:
-    afx_msg void OnWindowPosChanged(WINDOWPOS* pPos)
-    {
-        CWnd::OnWindowPosChanged(pPos);
-        if (std::function<void()> onMoved = std::move(m_onMoved)) {
-            m_onMoved = nullptr;
-            onMoved();
-        }
-    }
-    DECLARE_MESSAGE_MAP()
-};
-BEGIN_MESSAGE_MAP(CFencedBar, CControlBar)
-    ON_WM_WINDOWPOSCHANGED()
-END_MESSAGE_MAP()
 
 TEST(FrameLayout, ABarDestroyedWhileAnotherIsMovedIsNotTouchedAndTheRestAreStillPlaced)
 {

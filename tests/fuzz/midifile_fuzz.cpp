@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "ComputeCheck.h"
 #include "MidiFile.h"
 
 namespace {
@@ -61,47 +62,15 @@ void Exercise(CMidiFile& file)
     file.GetMaximumHMS();
 }
 
-bool SameTimes(CMidiList* a, CMidiList* b)
-{
-    return a->GetAbsoluteTime() == b->GetAbsoluteTime() && a->GetTimeMs() == b->GetTimeMs() &&
-           a->GetHours() == b->GetHours() && a->GetMinutes() == b->GetMinutes() &&
-           a->GetSeconds() == b->GetSeconds() && a->GetMilliseconds() == b->GetMilliseconds() &&
-           a->GetBar() == b->GetBar() && a->GetBeat() == b->GetBeat() && a->GetTick() == b->GetTick() &&
-           a->GetNumerator() == b->GetNumerator() && a->GetDenominator() == b->GetDenominator() &&
-           memcmp(a->GetTempoBytes(), b->GetTempoBytes(), 3) == 0;
-}
-
 // Compute, which times each track in one walk, gives every value that its
 // passes run one by one give, also when run again.
 void ComparePasses(const uint8_t* data, size_t size)
 {
     CMidiFile walked(data, (int)size), passes(data, (int)size);
-    for (int round = 0; round < 2; round++) {
-        walked.Compute();
-        passes.RecountTracks();
-        passes.CountTrackSlots();
-        passes.CountTracks();
-        passes.ApplyConductorTimeSignatures();
-        passes.ApplyConductorTempos();
-        passes.ComputeMusicalTimes();
-        passes.ComputeClockTimes();
-        passes.ComputeTotalLength();
-        bool same = walked.GetMaximumHMS() == passes.GetMaximumHMS() &&
-                    walked.m_nTrackSlots == passes.m_nTrackSlots && walked.m_wTracksInUse == passes.m_wTracksInUse;
-        for (int i = 0; same && i < MidiFileTracks; i++) {
-            CMidiTrack& a = walked.m_Tracks[i];
-            CMidiTrack& b = passes.m_Tracks[i];
-            same = a.GetSize() == b.GetSize() && a.GetNodeCount() == b.GetNodeCount();
-            CMidiList* p = a.GetFirst();
-            CMidiList* q = b.GetFirst();
-            for (; same && p && q; p = p->GetNext(), q = q->GetNext())
-                same = SameTimes(p, q);
-            same = same && !p && !q;
-        }
-        if (!same) {
-            fprintf(stderr, "Compute differs from its passes run one by one\n");
-            abort();
-        }
+    const std::string difference = midi_test::CompareComputeWithPasses(walked, passes);
+    if (!difference.empty()) {
+        fprintf(stderr, "Compute differs from its passes run one by one: %s\n", difference.c_str());
+        abort();
     }
 }
 

@@ -2,8 +2,11 @@
 // and the recorder's edit passes.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
+#include "ComputeCheck.h"
+#include "MetreChanges.h"
 #include "MidiFileTestUtil.h"
 
 using namespace midi_test;
@@ -71,6 +74,134 @@ TEST(MidiFileCompute, RunningTwiceGivesTheSameValues)
     EXPECT_EQ(total, file->GetMaximumHMS());
     EXPECT_GT(total, 0u);
 }
+
+// Changes of metre that change the bar's length (4/4, 3/4, 5/8): Compute
+// counts the stretch before each change in the metre before it, on a conducted
+// track, on track 0 and on a track filled without parsing, which counts by
+// itself in the metre its conductor gives each node.
+const BYTE kFourFour[2] = {4, 2}, kDefaultTempo[3] = {0x09, 0x27, 0xC0};
+
+CMidiList* NewNode(int kind, DWORD ticks, int c = 0, int d = 0, int e = 0, int f = 0)
+{
+    CMidiList* node = new CMidiList(&kFourFour[0], &kFourFour[1], kDefaultTempo, kind, 0, 0, 0, nullptr, c, d, e, f, 0);
+    node->SetAbsoluteTime(ticks);
+    return node;
+}
+
+// Appends at the nodes' ticks, as the recorder does.
+void AppendAll(CMidiTrack& track, std::initializer_list<CMidiList*> nodes)
+{
+    CMidiList* cursor = nullptr;
+    for (CMidiList* node : nodes)
+        track.Append(node, cursor);
+}
+
+struct MetreCase {
+    const char* name;
+    std::function<CMidiFile*()> make;
+    int track;
+};
+
+void PrintTo(const MetreCase& c, std::ostream* os) { *os << c.name; }
+
+class MidiFileMetre : public testing::TestWithParam<MetreCase> {};
+
+TEST_P(MidiFileMetre, EachStretchIsCountedInItsOwnMetre)
+{
+    std::unique_ptr<CMidiFile> file(GetParam().make());
+    file->Compute();
+    EXPECT_EQ(NoteTimes(file->m_Tracks[GetParam().track].GetFirst()), kMetreTimes);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pieces, MidiFileMetre,
+    testing::Values(
+        MetreCase{"Conducted",
+                  [] { return Computed(SmfImage(kMetreDivision, {MetreSignatures(), MetreNotes()})); }, 1},
+        MetreCase{"TrackZero", [] { return Computed(SmfImage(kMetreDivision, {MetreSignaturesAndNotes()})); }, 0},
+        MetreCase{"FilledWithoutParsing",
+                  [] {
+                      CMidiFile* file = Computed(SmfImage(kMetreDivision, {MetreSignatures()}));
+                      CMidiList* cursor = nullptr;
+                      for (const MetreTime& t : kMetreTimes)
+                          file->m_Tracks[1].Append(NewNode(MIDI_KIND_NOTE_ON, t.ticks, 60, 100), cursor);
+                      return file;
+                  },
+                  1}),
+    [](const testing::TestParamInfo<MetreCase>& info) { return std::string(info.param.name); });
+
+// Pieces as a user's edits and the recorder leave them: each is made twice by
+// the same steps, and Compute on the one gives what its passes, run one by
+// one, give on the other.
+struct MadeCase {
+    const char* name;
+    std::function<CMidiFile*()> make;
+};
+
+void PrintTo(const MadeCase& c, std::ostream* os) { *os << c.name; }
+
+class MidiFileComputeAsPasses : public testing::TestWithParam<MadeCase> {};
+
+TEST_P(MidiFileComputeAsPasses, OnPiecesMadeByEdits)
+{
+    std::unique_ptr<CMidiFile> walked(GetParam().make()), passes(GetParam().make());
+    EXPECT_EQ(CompareComputeWithPasses(*walked, *passes), "");
+}
+
+// A conductor of tempo and metre changes and a conducted track, at division 480.
+Bytes ConductedPiece(int tracks)
+{
+    const Bytes conductor = Cat({Tempo(0, 500000), TimeSignature(0, 3, 2), Tempo(960, 250000),
+                                 TimeSignature(480, 5, 3), EndOfTrack(1200)});
+    const Bytes notes = Cat({NoteOn(100, 1, 60, 100), NoteOff(900, 1, 60, 0), NoteOn(1000, 1, 62, 90),
+                             NoteOff(1500, 1, 62, 0)});
+    return tracks == 2 ? SmfImage(480, {conductor, notes}) : SmfImage(480, {conductor, notes, notes, notes});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pieces, MidiFileComputeAsPasses,
+    testing::Values(
+        // Slot 3 was read and emptied, slot 6 never read: both are filled
+        // again after the slots were counted.
+        MadeCase{"TracksAppendedPastTheCountedSlots",
+                 [] {
+                     CMidiFile* file = Computed(ConductedPiece(4));
+                     for (int i : {2, 3})
+                         file->m_Tracks[i].Clear();
+                     file->Compute();
+                     for (int i : {3, 6})
+                         AppendAll(file->m_Tracks[i], {NewNode(MIDI_KIND_NOTE_ON, 200, 64, 100),
+                                                       NewNode(MIDI_KIND_NOTE_OFF, 2000, 64),
+                                                       NewNode(MIDI_KIND_NOTE_ON, 3000, 65, 100)});
+                     return file;
+                 }},
+        // Tracks filled without parsing beside a conductor that was read:
+        // each counts by itself in the tempo and metre its conductor gives.
+        MadeCase{"TrackOfIndexZeroWithAConductor",
+                 [] {
+                     CMidiFile* file = Computed(SmfImage(480, {Cat({Tempo(0, 500000), TimeSignature(0, 3, 2),
+                                                                     TimeSignature(1440, 5, 3), Tempo(480, 250000),
+                                                                     EndOfTrack(0)})}));
+                     for (int i : {1, 2})
+                         AppendAll(file->m_Tracks[i], {NewNode(MIDI_KIND_NOTE_ON, 0, 60, 100),
+                                                       NewNode(MIDI_KIND_NOTE_ON, 700, 62, 100),
+                                                       NewNode(MIDI_KIND_NOTE_ON, 1440, 64, 100),
+                                                       NewNode(MIDI_KIND_NOTE_ON, 3000, 65, 100)});
+                     return file;
+                 }},
+        // Appended behind later nodes: each lands at the last node's time.
+        MadeCase{"ConductorNodeAppendedOutOfOrder",
+                 [] {
+                     CMidiFile* file = Computed(ConductedPiece(2));
+                     CMidiList* cursor = nullptr;
+                     file->m_Tracks[0].Append(NewNode(MIDI_KIND_TIME_SIGNATURE, 1000, 7, 3), cursor);
+                     file->m_Tracks[0].Append(NewNode(MIDI_KIND_SET_TEMPO, 100, 0x0F, 0x42, 0x40), cursor);
+                     cursor = nullptr;
+                     file->m_Tracks[1].Append(NewNode(MIDI_KIND_NOTE_ON, 2000, 67, 100), cursor);
+                     file->m_Tracks[1].Append(NewNode(MIDI_KIND_NOTE_OFF, 5000, 67), cursor);
+                     return file;
+                 }}),
+    [](const testing::TestParamInfo<MadeCase>& info) { return std::string(info.param.name); });
 
 struct ExtremeCase {
     const char* name;

@@ -4,8 +4,10 @@
 
 #include <windows.h>
 #include <psapi.h>
+#include <winternl.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -247,6 +249,76 @@ TEST(MidiFileMemory, ThreadsAllocateAndFreeAtOnce)
         thread.join();
     for (int t = 0; t < 4; t++)
         EXPECT_EQ(faults[t], 0) << "thread " << t;
+}
+
+namespace {
+// The calling thread's environment block as the system tells it.
+void* SystemThreadBlock()
+{
+    struct {
+        NTSTATUS exitStatus;
+        void* block;
+        HANDLE process, thread;
+        ULONG_PTR affinity;
+        LONG priority, basePriority;
+    } info = {};
+    if (NtQueryInformationThread(GetCurrentThread(), ThreadBasicInformation, &info, sizeof info, nullptr) != 0)
+        return nullptr;
+    return info.block;
+}
+} // namespace
+
+// The pool tells its owner by the calling thread's environment block, read
+// from the segment register of the build. Every thread, all alive at once,
+// must read its own: the system's (whose Self is itself and whose stack
+// bounds hold the thread's locals), a block no other thread reads.
+TEST(MidiFileMemory, ThreadBlockIsTheCallingThreadsOwn)
+{
+    const int kThreads = 8;
+    struct Reading {
+        void* block = nullptr;
+        void* system = nullptr;
+        bool self = false;
+        bool stack = false;
+    };
+    std::vector<Reading> readings(kThreads + 1);
+    // Each thread stays until all have read, so that no block is reused.
+    HANDLE allRead = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    HANDLE release = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    std::atomic<int> arrived(0);
+    auto read = [&](Reading& r) {
+        r.block = midi_memory::ThreadBlock();
+        r.system = SystemThreadBlock();
+        const NT_TIB* tib = static_cast<const NT_TIB*>(r.system);
+        r.self = tib && tib->Self == tib;
+        const char local = 0;
+        r.stack = tib && &local >= static_cast<const char*>(tib->StackLimit) &&
+                  &local < static_cast<const char*>(tib->StackBase);
+        if (++arrived == kThreads + 1)
+            SetEvent(allRead);
+    };
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; t++) {
+        threads.emplace_back([&, t] {
+            read(readings[t]);
+            WaitForSingleObject(release, INFINITE);
+        });
+    }
+    read(readings[kThreads]);
+    EXPECT_EQ(WaitForSingleObject(allRead, 30000), WAIT_OBJECT_0);
+    SetEvent(release);
+    for (std::thread& thread : threads)
+        thread.join();
+    CloseHandle(allRead);
+    CloseHandle(release);
+    for (int i = 0; i <= kThreads; i++) {
+        SCOPED_TRACE(i == kThreads ? std::string("the test's thread") : "thread " + std::to_string(i));
+        EXPECT_EQ(readings[i].block, readings[i].system);
+        EXPECT_TRUE(readings[i].self);
+        EXPECT_TRUE(readings[i].stack);
+        for (int j = 0; j < i; j++)
+            EXPECT_NE(readings[i].block, readings[j].block) << "the same as thread " << j;
+    }
 }
 
 // Which thread makes the batches of nodes: the one that owns the pool (its

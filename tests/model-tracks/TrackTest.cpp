@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "GuardedImage.h"
+#include "MetreChanges.h"
 #include "MidiImage.h"
 #include "ScratchFile.h"
 #include "MidiTrack.h"
@@ -485,6 +486,46 @@ TEST(TrackTimes, ConductorSignatureGovernsMusicalTimes)
     EXPECT_EQ(later->GetTick(), 0);
     EXPECT_EQ(later->GetNumerator(), 6);
     EXPECT_EQ(later->GetDenominator(), 3);
+}
+
+// Changes of metre that change the bar's length (4/4, 3/4, 5/8): the stretch
+// before a change is counted in the metre before it, on the conductor, on a
+// track it conducts and on a track timed by itself.
+struct MetreCase {
+    const char* name;
+    Bytes conductor, other;
+    int track;
+};
+
+void PrintTo(const MetreCase& c, std::ostream* os) { *os << c.name; }
+
+class TrackMetre : public testing::TestWithParam<MetreCase> {};
+
+TEST_P(TrackMetre, EachStretchIsCountedInItsOwnMetre)
+{
+    Piece piece(GetParam().conductor, GetParam().other);
+    piece.Compute(kMetreDivision);
+    EXPECT_EQ(NoteTimes(piece.tracks[GetParam().track].GetFirst()), kMetreTimes);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tracks, TrackMetre,
+    testing::Values(MetreCase{"Conducted", MetreSignatures(), MetreNotes(), 1},
+                    MetreCase{"SelfTimed", MetreSignaturesAndNotes(), {}, 0},
+                    // The conductor's own notes govern the conducted track's times at their ticks.
+                    MetreCase{"ConductedBySignaturesAndNotes", MetreSignaturesAndNotes(), MetreNotes(), 1}),
+    [](const testing::TestParamInfo<MetreCase>& info) { return std::string(info.param.name); });
+
+TEST(TrackTimes, ConductorSignaturesAreCountedInTheMetreBeforeThem)
+{
+    // 4/4 at 0, 3/4 after two bars of 4/4, 5/8 after two bars of 3/4, the end one 5/8 bar and 80 ticks later.
+    Piece piece(MetreSignatures(), {});
+    piece.Compute(kMetreDivision);
+    const std::vector<std::vector<int>> want = {{0, 0, 0, 0}, {3840, 2, 0, 0}, {6720, 4, 0, 0}, {8000, 5, 0, 80}};
+    std::vector<std::vector<int>> got;
+    for (CMidiList* node = piece.tracks[0].GetFirst(); node; node = node->GetNext())
+        got.push_back({int(node->GetAbsoluteTime()), node->GetBar(), node->GetBeat(), node->GetTick()});
+    EXPECT_EQ(got, want);
 }
 
 TEST(TrackTimes, NodesBeforeTheConductorsFirstNodeGetTheDefaults)

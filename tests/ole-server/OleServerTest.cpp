@@ -3,6 +3,7 @@
 // object's extent, picture and storage, in-place activation with the bars, the
 // device list and the merged menu in the container's windows, deactivation by
 // Escape, and the end of the server with its last object.
+#include "StartProcess.h"
 #include "TestContainer.h"
 #include "WinHarness.h"
 
@@ -11,6 +12,7 @@
 #include <commctrl.h>
 #include <tlhelp32.h>
 
+#include <cstdio>
 #include <memory>
 
 #include <set>
@@ -36,16 +38,16 @@ std::string PlayerPath()
 // The player started with the arguments; its process handle (NULL on failure).
 PROCESS_INFORMATION StartPlayer(const std::string& args)
 {
-    std::string cmd = "\"" + PlayerPath() + "\" " + args;
     STARTUPINFOA si = {};
     si.cb = sizeof si;
     PROCESS_INFORMATION pi = {};
-    if (!CreateProcessA(NULL, &cmd[0], NULL, NULL, FALSE, 0, NULL, NULL, &si, &pi))
+    if (!midi_test::StartProcess("\"" + PlayerPath() + "\" " + args, FALSE, NULL, NULL, &si, &pi))
         return PROCESS_INFORMATION{};
     return pi;
 }
 
-// Runs the player to its end; its exit code, or -1 when it did not end in time.
+// Runs the player to its end; its exit code, or -1 when it did not start or did
+// not end in time (said on the standard error).
 int RunPlayer(const std::string& args, std::vector<HWND>* visibleWindows = NULL)
 {
     PROCESS_INFORMATION pi = StartPlayer(args);
@@ -54,8 +56,10 @@ int RunPlayer(const std::string& args, std::vector<HWND>* visibleWindows = NULL)
     DWORD code = (DWORD)-1;
     if (WaitForSingleObject(pi.hProcess, 60000) == WAIT_OBJECT_0)
         GetExitCodeProcess(pi.hProcess, &code);
-    else
+    else {
+        fprintf(stderr, "the player %s did not end in 60 s\n", args.c_str());
         TerminateProcess(pi.hProcess, 1);
+    }
     (void)visibleWindows;
     CloseHandle(pi.hThread);
     CloseHandle(pi.hProcess);

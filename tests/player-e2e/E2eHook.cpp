@@ -12,6 +12,9 @@
 //   combo <hwnd>               the combo box: the selection, then one entry a line
 //   keep <path>                at the end of the process, the device log into that file
 //   memory                     the process's memory counters (MemoryCounters.h)
+//   fault <hwnd>               the player's caption paint message with its request at an
+//                              unreadable address, posted to the frame: the frame's handler
+//                              faults when the program's message loop dispatches it
 #include "E2eChannel.h"
 #include "MemoryCounters.h"
 #include "virtdev.h"
@@ -44,6 +47,11 @@ std::vector<std::string> Split(const char* text)
     }
     return words;
 }
+
+// The player's caption paint message (WM_CAPTIONPAINT), whose lParam the
+// frame reads as a request that lives in the sender's frame.
+const UINT kCaptionPaint = WM_USER + 100;
+const LPARAM kUnreadable = 16;
 
 HWND Handle(const std::string& word) { return (HWND)(UINT_PTR)strtoull(word.c_str(), NULL, 16); }
 
@@ -139,6 +147,8 @@ std::string Answer(const std::vector<std::string>& words)
         return List(Handle(words[1]));
     if (verb == "combo" && words.size() == 2)
         return Combo(Handle(words[1]));
+    if (verb == "fault" && words.size() == 2)
+        return PostMessageA(Handle(words[1]), kCaptionPaint, TRUE, kUnreadable) ? "posted" : "not posted";
     if (verb == "memory")
         return FormatMemoryCounters(ReadMemoryCounters());
     if (verb == "keep" && words.size() == 2) {

@@ -7,6 +7,7 @@
 #include "Shortcut.h"
 #include "WinHarness.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <shellapi.h>
@@ -14,6 +15,7 @@
 #include <algorithm>
 #include <fstream>
 #include <memory>
+#include <sstream>
 
 using namespace e2e;
 using namespace midi_test;
@@ -793,6 +795,137 @@ TEST_P(PlayerAbout, ShowsTheBoxAndClosesItWithOk)
 }
 
 INSTANTIATE_TEST_SUITE_P(Commands, PlayerAbout, testing::Values(kAppAbout, kHelpAbout));
+
+// A fault inside the player, made by the hook: the frame's caption paint
+// message with its request at an unreadable address, which the frame's handler
+// reads when the message loop dispatches it. The player ends with its crash
+// report, in TEMP or, without TEMP, beside the program, naming the player's own
+// functions with their source lines (the program's debug information lives in
+// its .debug file), and the program file stays as it was.
+struct CrashCase
+{
+    const char* name;
+    bool temp; // TEMP names a folder of the case's own; else TEMP is not set
+};
+void PrintTo(const CrashCase& c, std::ostream* out) { *out << c.name; }
+
+class PlayerCrash : public PlayerE2e, public testing::WithParamInterface<CrashCase>
+{
+};
+
+std::string ReadAll(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The report files of a folder: "*CorvanePlayer.err".
+std::vector<std::string> PlayerReports(const std::string& folder)
+{
+    std::vector<std::string> names;
+    WIN32_FIND_DATAA data;
+    HANDLE find = FindFirstFileA((folder + "\\*CorvanePlayer.err").c_str(), &data);
+    if (find == INVALID_HANDLE_VALUE)
+        return names;
+    do
+        names.push_back(data.cFileName);
+    while (FindNextFileA(find, &data));
+    FindClose(find);
+    return names;
+}
+
+// "YYYYMMDD_HHMM_CorvanePlayer.err" for every minute from one time to another.
+std::vector<std::string> ReportNamesBetween(SYSTEMTIME from, SYSTEMTIME to)
+{
+    std::vector<std::string> names;
+    FILETIME f, t;
+    SystemTimeToFileTime(&from, &f);
+    SystemTimeToFileTime(&to, &t);
+    const ULONGLONG minute = 60ULL * 10000000ULL;
+    ULONGLONG at = (ULONGLONG(f.dwHighDateTime) << 32 | f.dwLowDateTime) / minute * minute;
+    const ULONGLONG end = ULONGLONG(t.dwHighDateTime) << 32 | t.dwLowDateTime;
+    for (; at <= end; at += minute) {
+        FILETIME ft = {DWORD(at), DWORD(at >> 32)};
+        SYSTEMTIME st;
+        FileTimeToSystemTime(&ft, &st);
+        char name[64];
+        snprintf(name, sizeof name, "%04d%02d%02d_%02d%02d_CorvanePlayer.err", st.wYear, st.wMonth, st.wDay,
+                 st.wHour, st.wMinute);
+        names.push_back(name);
+    }
+    return names;
+}
+
+// Whether a frame line ends with a source file ending in file and its line number.
+bool EndsWithLine(const std::string& frame, const std::string& file)
+{
+    const size_t at = frame.rfind(file + " line ");
+    if (at == std::string::npos || frame.find('\t') > at)
+        return false;
+    const std::string number = frame.substr(at + file.size() + 6);
+    return !number.empty() && number.find_first_not_of("0123456789") == std::string::npos;
+}
+
+TEST_P(PlayerCrash, AFaultInsideWritesThePlayersReportAndTheProgramStays)
+{
+    const std::string program = ProgramDir() + "CorvanePlayer.exe";
+    const std::string original = ReadAll(program);
+    ASSERT_FALSE(original.empty());
+    const std::string folder = GetParam().temp ? m_dir + "\\reports" : ProgramDir().substr(0, ProgramDir().size() - 1);
+    CreateDirectoryA(folder.c_str(), NULL);
+    for (const std::string& name : PlayerReports(folder))
+        DeleteFileA((folder + "\\" + name).c_str());
+
+    // The player takes this process's environment as it is when it starts.
+    char temp[MAX_PATH] = "";
+    GetEnvironmentVariableA("TEMP", temp, sizeof temp);
+    SetEnvironmentVariableA("TEMP", GetParam().temp ? folder.c_str() : NULL);
+    SYSTEMTIME started, ended;
+    GetLocalTime(&started);
+    const bool shown = P().Start("");
+    SetEnvironmentVariableA("TEMP", temp);
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(P().Ask("fault\t" + HandleText(P().Main())), "posted");
+    const DWORD code = P().Wait(60000);
+    GetLocalTime(&ended);
+    EXPECT_NE(code, (DWORD)STILL_ACTIVE) << "the player did not end";
+
+    const std::vector<std::string> reports = PlayerReports(folder);
+    ASSERT_EQ(reports.size(), 1u);
+    if (GetParam().temp)
+        EXPECT_THAT(ReportNamesBetween(started, ended), testing::Contains(reports[0]));
+    else
+        EXPECT_EQ(reports[0], "CorvanePlayer.err");
+    const std::string report = ReadAll(folder + "\\" + reports[0]);
+    DeleteFileA((folder + "\\" + reports[0]).c_str());
+    if (GetParam().temp)
+        RemoveDirectoryA(folder.c_str());
+    EXPECT_EQ(ReadAll(program), original) << "the program file was changed";
+
+    std::vector<std::string> lines;
+    std::istringstream in(report);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line.substr(0, line.find('\r')));
+    ASSERT_GE(lines.size(), 3u) << report;
+    EXPECT_EQ(lines[0], "**** Exception Handler Report");
+    EXPECT_EQ(lines[1], "Exception code: C0000005 ACCESS_VIOLATION");
+    EXPECT_THAT(lines[2], testing::EndsWith("\\CorvanePlayer.exe")) << "the fault is not in the player's code";
+    // The faulting frame is the handler of the player's frame, with its line.
+    auto stack = std::find(lines.begin(), lines.end(), "**** Call stack:");
+    ASSERT_TRUE(stack != lines.end() && lines.end() - stack > 3) << report;
+    EXPECT_THAT(stack[2], testing::HasSubstr("OnPaintCaption+")) << report;
+    EXPECT_TRUE(EndsWithLine(stack[2], "\\player\\MainFrame.cpp")) << report;
+    // Its callers in the player: the framework's dispatch of the message, with their lines.
+    int named = 0;
+    for (auto line = stack + 3; line != lines.end() && !line->empty(); ++line)
+        named += line->find("\\framework\\") != std::string::npos && EndsWithLine(*line, ".cpp");
+    EXPECT_GE(named, 2) << report;
+    EXPECT_EQ(lines.back(), "**** End Of Report");
+}
+
+INSTANTIATE_TEST_SUITE_P(Reports, PlayerCrash,
+                         testing::Values(CrashCase{"InTemp", true}, CrashCase{"BesideTheProgram", false}),
+                         [](const testing::TestParamInfo<CrashCase>& info) { return std::string(info.param.name); });
 
 // Start-up switches: after registration or printing there is nothing more to
 // do and the program ends; started for OLE it waits as a server, windowless.

@@ -7,6 +7,7 @@
 #include "CorvanePlayer.h"
 #include "CorvanePlayerDoc.h"
 #include "CorvanePlayerView.h"
+#include "FencedBar.h"
 #include "IpFrame.h"
 #include "Resource.h"
 #include "TestContainer.h"
@@ -447,6 +448,82 @@ TEST_F(PlayerInPlaceFrame, ContainerBarsStackAlongTheirEdgesAboveTheContainersWi
 
     topBar.DestroyWindow();
     bottomBar.DestroyWindow();
+}
+
+// Two fenced bars of the in-place frame in the container's frame, after the
+// rebar: the first one's next show or hide deletes the second, which the frame
+// then must not touch.
+struct ContainerFencedBars
+{
+    ContainerFencedBars(CFrameWnd* pOwner, HWND hContainer)
+    {
+        CWnd* pContainer = CWnd::FromHandle(hContainer);
+        for (CFencedBar** ppBar : {&pFirst, &pGone}) {
+            *ppBar = new CFencedBar;
+            (*ppBar)->SetOwner(pOwner);
+        }
+        made = pFirst->Create(pContainer, CBRS_ALIGN_TOP, 12, AFX_IDW_TOOLBAR + 10) &&
+               pGone->Create(pContainer, CBRS_ALIGN_TOP, 14, AFX_IDW_TOOLBAR + 11);
+    }
+    ~ContainerFencedBars()
+    {
+        delete pFirst;
+        delete pGone;
+    }
+    // At the first bar's next change, the second goes (its window too).
+    void GoneWithFirstsNextChange()
+    {
+        pFirst->m_onMoved = [this] {
+            firstVisibleThen = pFirst->IsVisible() != FALSE;
+            delete pGone;
+            pGone = NULL;
+        };
+    }
+    CFencedBar* pFirst = NULL;
+    CFencedBar* pGone = NULL;
+    bool made = false, firstVisibleThen = false;
+};
+
+TEST_F(PlayerInPlaceFrame, ABarDeletedWhileTheBarsAreHiddenIsNotTouchedAndTheOthersStillHide)
+{
+    ContainerFencedBars bars(m_pFrame, m_container->frame());
+    ASSERT_TRUE(bars.made);
+    m_pFrame->RecalcLayout();
+    ASSERT_TRUE(bars.pFirst->IsVisible());
+    bars.GoneWithFirstsNextChange();
+    m_pDoc->DeactivateUI();
+    EXPECT_EQ(bars.pGone, (CFencedBar*)NULL);
+    EXPECT_FALSE(bars.firstVisibleThen); // it went while the first one was hidden
+    EXPECT_FALSE(m_pFrame->HasControlBar(bars.pGone));
+    EXPECT_FALSE(bars.pFirst->IsVisible());
+    EXPECT_FALSE(IsWindowVisible(m_pFrame->ReBar().m_hWnd));
+    // The next activation shows those that are left.
+    ASSERT_TRUE(m_pDoc->ActivateInPlace(m_container.get(), TRUE));
+    EXPECT_TRUE(bars.pFirst->IsVisible());
+    EXPECT_TRUE(IsWindowVisible(m_pFrame->ReBar().m_hWnd));
+}
+
+TEST_F(PlayerInPlaceFrame, ABarDeletedWhileTheBarsAreShownAgainIsNotTouchedAndTheOthersStillShow)
+{
+    ContainerFencedBars bars(m_pFrame, m_container->frame());
+    ASSERT_TRUE(bars.made);
+    m_pFrame->RecalcLayout();
+    m_pDoc->DeactivateUI();
+    ASSERT_FALSE(bars.pFirst->IsVisible());
+    ASSERT_FALSE(bars.pGone->IsVisible());
+    bars.GoneWithFirstsNextChange();
+    ASSERT_TRUE(m_pDoc->ActivateInPlace(m_container.get(), TRUE));
+    EXPECT_EQ(bars.pGone, (CFencedBar*)NULL);
+    EXPECT_FALSE(m_pFrame->HasControlBar(bars.pGone));
+    EXPECT_TRUE(bars.pFirst->IsVisible());
+    EXPECT_TRUE(IsWindowVisible(m_pFrame->ReBar().m_hWnd));
+    // The bars left stack in the container's frame, the rebar above the first.
+    RECT rcReBar, rcFirst;
+    GetWindowRect(m_pFrame->ReBar().m_hWnd, &rcReBar);
+    GetWindowRect(bars.pFirst->m_hWnd, &rcFirst);
+    EXPECT_EQ(rcReBar.bottom, rcFirst.top);
+    EXPECT_EQ(12, rcFirst.bottom - rcFirst.top);
+    EXPECT_EQ(m_container->frameObject->border.top, (rcReBar.bottom - rcReBar.top) + 12);
 }
 
 // The drop target after the frame window has handled its WM_NCDESTROY, while

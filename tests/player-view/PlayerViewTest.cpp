@@ -395,6 +395,13 @@ TEST_P(PlayerViewButton, EachTransportButtonIsDrawnAsTheInteractionLeftIt)
                 if (!winharness::PixelNear(shown, x, y, inPicture ? picture.At(px, py) : frame.At(x, y)) && !wrong++)
                     first = {x, y};
             }
+        // Most of the button must be seen to judge it (its neighbours overlap
+        // the outer buttons by a few columns): a sibling over it would leave
+        // nothing to check.
+        const int area = shown.width * shown.height;
+        EXPECT_GE(3 * checked, 2 * area) << "only " << checked << " of " << area
+                                         << " pixels of the button are not covered by a sibling"
+                                         << (focus ? " or its focus ring" : "");
         EXPECT_EQ(wrong, 0) << wrong << " of " << checked << " pixels differ, the first at (" << first.x << ", "
                             << first.y << "); capture " << capture << ", pushed " << pushed << ", focus " << focus
                             << ", foreground thread " << (GetWindowThreadProcessId(GetForegroundWindow(), NULL) ==

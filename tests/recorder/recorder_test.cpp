@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "CallbackHold.h"
+#include "ComputeCheck.h"
 #include "MidiFile.h"
 #include "MidiImage.h"
 #include "MidiRecorder.h"
@@ -164,6 +165,41 @@ TEST_F(RecorderTest, SavedFileHoldsTheReceivedMessagesAtTheirTimeStamps)
     ASSERT_NE(out, nullptr);
     EXPECT_EQ(Bytes(out->lpData, out->lpData + out->dwBufferLength), Bytes(sysex, sysex + sizeof sysex));
     DeleteFileA(path.c_str());
+}
+
+// The same messages at the same time stamps recorded twice, each recording
+// saved and read back: Compute on the one gives what its passes, run one by
+// one, give on the other.
+TEST_F(RecorderTest, ComputeOfASavedRecordingGivesWhatItsPassesGive)
+{
+    CMidiFile other;
+    CMidiFile* files[2] = {&m_file, &other};
+    const std::string paths[2] = {ScratchPath("corvane_rec_walked.mid"), ScratchPath("corvane_rec_passes.mid")};
+    for (int i = 0; i < 2; i++) {
+        files[i]->SetInputDevice(0);
+        files[i]->LLRecord(NULL);
+        ASSERT_TRUE(files[i]->IsRecording()) << files[i]->GetErrorText();
+        const BYTE sysex[] = {0xF0, 0x43, 0x10, 0x4C, 0x00, 0x00, 0x7E, 0x00, 0xF7};
+        EXPECT_EQ(VirtDev::InjectLong(kLastInput, sysex, sizeof sysex, 700), (MMRESULT)MMSYSERR_NOERROR);
+        Short(0x643C90, 0);
+        Short(0x403C80, 480);
+        Short(0x7F2499, 632);
+        Short(0x05C0, 1264);
+        Short(0x503E90, 2000);
+        // A stamp behind the one before: the event is kept at the later time.
+        Short(0x403E80, 1900);
+        Short(0x5000E0, 3000);
+        files[i]->StopRecording();
+        files[i]->SaveRecording(paths[i].c_str());
+        EXPECT_TRUE(files[i]->IsOk()) << files[i]->GetErrorText();
+    }
+    const Bytes saved = ReadFile(paths[0]);
+    ASSERT_FALSE(saved.empty());
+    EXPECT_EQ(saved, ReadFile(paths[1]));
+    EXPECT_EQ(m_file.m_wTracksInUse, 2);
+    EXPECT_EQ(CompareComputeWithPasses(m_file, other), "");
+    for (const std::string& path : paths)
+        DeleteFileA(path.c_str());
 }
 
 // Nothing received: no input list, so the Set Tempo is the conductor's default.

@@ -3,6 +3,7 @@
 harness writes them, in stored deflate blocks) with a filter chosen per line
 and zlib's strongest deflate. The pixels stay as they are.
     compress_png.py FILE.png...
+Also read by same_pixels.py: pixels() gives the pixels of such a file, filtered or not.
 """
 import struct
 import sys
@@ -49,7 +50,8 @@ def cost(candidate):
     return sum(v if v < 128 else 256 - v for v in candidate[1:])
 
 
-def compress(path):
+def scan_lines(path):
+    """The file's header, size and its scan lines as stored (filter type byte first)."""
     data = open(path, "rb").read()
     parts = list(chunks(data))
     header = parts[0][1]
@@ -60,9 +62,30 @@ def compress(path):
     stride = 1 + 3 * width
     if len(raw) != stride * height:
         raise ValueError("%s: wrong amount of pixel data" % path)
+    return data, header, width, height, [raw[y * stride:(y + 1) * stride] for y in range(height)]
+
+
+def pixels(path):
+    """(width, height, the RGB bytes of every line, top first), whatever filters the lines use."""
+    _, _, width, height, rows = scan_lines(path)
     out, prior = [], bytes(3 * width)
-    for y in range(height):
-        row = raw[y * stride:(y + 1) * stride]
+    for row in rows:
+        line = bytearray(row[1:])
+        for i, x in enumerate(line):
+            a = line[i - 3] if i >= 3 else 0
+            b = prior[i]
+            c = prior[i - 3] if i >= 3 else 0
+            predictor = (0, a, b, (a + b) >> 1, paeth(a, b, c))[row[0]]
+            line[i] = (x + predictor) & 255
+        out.append(bytes(line))
+        prior = out[-1]
+    return width, height, out
+
+
+def compress(path):
+    data, header, width, height, rows = scan_lines(path)
+    out, prior = [], bytes(3 * width)
+    for y, row in enumerate(rows):
         if row[0] != 0:
             raise ValueError("%s: line %d is already filtered" % (path, y))
         line = row[1:]
@@ -74,6 +97,7 @@ def compress(path):
     return len(data), 8 + 25 + 12 + len(idat) + 12
 
 
-for name in sys.argv[1:]:
-    before, after = compress(name)
-    print("%s: %d bytes, %d before" % (name, after, before))
+if __name__ == "__main__":
+    for name in sys.argv[1:]:
+        before, after = compress(name)
+        print("%s: %d bytes, %d before" % (name, after, before))
