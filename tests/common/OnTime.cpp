@@ -36,9 +36,12 @@ double TicksPerMs()
 typedef MMRESULT(WINAPI* TimeSetEventFn)(UINT, UINT, LPTIMECALLBACK, DWORD_PTR, UINT);
 typedef MMRESULT(WINAPI* TimeKillEventFn)(UINT);
 typedef BOOL(WINAPI* ClockFn)(LARGE_INTEGER*);
+typedef void(WINAPI* SectionFn)(LPCRITICAL_SECTION);
 TimeSetEventFn g_realTimeSetEvent = nullptr;
 TimeKillEventFn g_realTimeKillEvent = nullptr;
 ClockFn g_realClock = nullptr;
+SectionFn g_realEnter = nullptr;
+SectionFn g_realLeave = nullptr;
 
 // The watched state, under a lock that no watched call takes.
 SRWLOCK g_watchedLock = SRWLOCK_INIT;
@@ -71,6 +74,8 @@ struct ThreadSeen {
     HANDLE schedstat;     // this thread's counts of the kernel
     LONGLONG clockReadAt; // its last reading of the clock in watched code
     double waitedAtRead;  // how long it had waited for a core then, ms
+    int locksHeld;        // locks the watched code on this thread holds
+    bool readLocked;      // that reading came while it held them
 };
 DWORD g_threadSlot = TlsAlloc();
 
@@ -117,8 +122,33 @@ BOOL WINAPI WatchedClock(LARGE_INTEGER* counter)
     if (ThreadSeen* seen = Seen()) {
         seen->waitedAtRead = WaitedForCoreMs(seen);
         seen->clockReadAt = counter->QuadPart;
+        seen->readLocked = seen->locksHeld > 0;
     }
     return done;
+}
+
+// The watched code leaves its locks after working from a reading of the
+// clock (arming its timer, say): a thread the machine held in between kept a
+// timer callback that waits for the lock from sending on time.
+void WINAPI WatchedEnter(LPCRITICAL_SECTION section)
+{
+    g_realEnter(section);
+    if (ThreadSeen* seen = Seen())
+        ++seen->locksHeld;
+}
+
+void WINAPI WatchedLeave(LPCRITICAL_SECTION section)
+{
+    ThreadSeen* seen = Seen();
+    if (seen && seen->locksHeld > 0 && --seen->locksHeld == 0 && seen->readLocked) {
+        seen->readLocked = false;
+        const double waited = WaitedForCoreMs(seen) - seen->waitedAtRead;
+        if (seen->waitedAtRead >= 0 && waited > kLeastWaitMs) {
+            Locked lock;
+            g_stalls.push_back({seen->clockReadAt, ClockNow(), waited});
+        }
+    }
+    g_realLeave(section);
 }
 
 // How long the machine held this thread from the watched code's last reading
@@ -238,8 +268,11 @@ void WatchTimers(HMODULE module)
 {
     if (TimersWatched(module))
         return;
-    if (!g_realClock)
+    if (!g_realClock) {
         g_realClock = reinterpret_cast<ClockFn>(Kernel32("QueryPerformanceCounter"));
+        g_realEnter = reinterpret_cast<SectionFn>(Kernel32("EnterCriticalSection"));
+        g_realLeave = reinterpret_cast<SectionFn>(Kernel32("LeaveCriticalSection"));
+    }
     void* previous = PatchImport("winmm.dll", "timeSetEvent", reinterpret_cast<void*>(WatchedTimeSetEvent), module);
     ASSERT_NE(nullptr, previous);
     // winmm's own, or a hook of this program's that leads there
@@ -251,6 +284,8 @@ void WatchTimers(HMODULE module)
     if (kill && !g_realTimeKillEvent)
         g_realTimeKillEvent = reinterpret_cast<TimeKillEventFn>(kill);
     PatchImport("kernel32.dll", "QueryPerformanceCounter", reinterpret_cast<void*>(WatchedClock), module);
+    PatchImport("kernel32.dll", "EnterCriticalSection", reinterpret_cast<void*>(WatchedEnter), module);
+    PatchImport("kernel32.dll", "LeaveCriticalSection", reinterpret_cast<void*>(WatchedLeave), module);
     g_watchedModules.push_back(module);
 }
 

@@ -13,7 +13,13 @@
 //   the timer thread awake), record when and how late they fired against the
 //   delay they were armed with, or against the end of the callback before when
 //   that came later (the timer thread was busy with the code under test until
-//   then).
+//   then);
+// - the kernel's count of how long a thread waited for a core (the test's own
+//   thread and Wine's timer thread) shows what the machine held it while a
+//   timer callback of the watched module ran, between the module's reading of
+//   the clock and the timer it armed from it (the wait then starts later than
+//   the module meant), and between that reading and the release of the locks
+//   it held (a callback waiting for them is delayed as long).
 // A stall before a wait began or after it ended excuses nothing of it. The
 // allowance stops at kStallCeilingMs: a late wait that met a longer stall is
 // not judged (an allowance that large would hide a wrong wait), and a run in
@@ -108,9 +114,9 @@ private:
     std::vector<Probe> m_probes;
 };
 
-// Measures the one-shot timers the module arms from timer callbacks (see
-// above) and numbers the callbacks of all its one-shot timers; once a module,
-// before its first timer.
+// Measures the one-shot timers the module arms, its readings of the clock and
+// its locks (see above), and numbers the callbacks of all its one-shot
+// timers; once a module, before its first timer.
 void WatchTimers(HMODULE module);
 // Whether WatchTimers watches the module.
 bool TimersWatched(HMODULE module);
