@@ -28,10 +28,9 @@
 // or not.
 // Any other timer is not a measure of the machine (Wine's timer thread may
 // serve a timer armed from outside its callbacks late when no other timer is
-// pending), nor is the
-// delay the code asks for: a wrong speed or schedule, also one wrong in only
-// some plays, fails in the run that has it, while a busy machine moves the
-// allowance of the waits it delays. What does not depend on the machine
+// pending), nor is the delay the code asks for: a wrong speed or schedule,
+// also one wrong in only some plays, fails in the run that has it, while a
+// busy machine moves the allowance of the waits it delays. What does not depend on the machine
 // (order, contents, counts) is checked with the usual assertions.
 #pragma once
 
@@ -88,8 +87,8 @@ public:
     // more than half of its waits could be judged.
     void Judge();
 
-    // One delay of a probe's wake-up or of a watched timer: from when it was
-    // due (or, for a probe, from when it went to sleep) to when it came.
+    // One stall: a probe's wake-up, a watched timer or a thread of the
+    // watched code held for ms somewhere between from and to.
     struct Stall {
         LONGLONG from, to;
         double ms;

@@ -54,6 +54,32 @@ TEST_F(VirtDrvTiming, ShortMessagesCarryBothClocks) {
   });
 }
 
+// The first output, opened with the callback log. One that a failed
+// assertion leaves with long messages queued is reset and closed before the
+// headers and the log that the driver's thread would call back into are gone
+// (declare it after them).
+class OpenOutput {
+ public:
+  explicit OpenOutput(CallbackLog& cb)
+      : result(midiOutOpen(&h, 0, reinterpret_cast<DWORD_PTR>(&CallbackLog::Proc), cb.Instance(), CALLBACK_FUNCTION)) {}
+  ~OpenOutput() {
+    if (h) {
+      midiOutReset(h);
+      midiOutClose(h);
+    }
+  }
+  OpenOutput(const OpenOutput&) = delete;
+  OpenOutput& operator=(const OpenOutput&) = delete;
+  MMRESULT Close() {
+    const MMRESULT closed = midiOutClose(h);
+    h = nullptr;
+    return closed;
+  }
+
+  HMIDIOUT h = nullptr;
+  const MMRESULT result;
+};
+
 struct LateCase {
   const char* name;
   LongMode mode;
@@ -72,13 +98,13 @@ TEST_P(LateCompletion, DoneArrivesOnTheDriversThreadAfterItsTime) {
     const LateCase c = GetParam();
     VirtDev::SetLongMode(c.mode, c.delayMs);
     CallbackLog cb;
-    HMIDIOUT h = nullptr;
-    ASSERT_EQ(MMSYSERR_NOERROR,
-              midiOutOpen(&h, 0, reinterpret_cast<DWORD_PTR>(&CallbackLog::Proc), cb.Instance(), CALLBACK_FUNCTION));
     std::vector<BYTE> sx(c.bytes, 0x10);
     sx.front() = 0xF0;
     sx.back() = 0xF7;
     MIDIHDR hdr[2] = {};
+    OpenOutput out(cb);
+    ASSERT_EQ(MMSYSERR_NOERROR, out.result);
+    const HMIDIOUT h = out.h;
     for (MIDIHDR& x : hdr) {
       x.lpData = reinterpret_cast<LPSTR>(sx.data());
       x.dwBufferLength = c.bytes;
@@ -109,7 +135,7 @@ TEST_P(LateCompletion, DoneArrivesOnTheDriversThreadAfterItsTime) {
     EXPECT_EQ(done[0].thread, logged[0].thread);
     EXPECT_EQ(0u, logged[0].msg);
     for (MIDIHDR& x : hdr) EXPECT_EQ(MMSYSERR_NOERROR, midiOutUnprepareHeader(h, &x, sizeof x));
-    EXPECT_EQ(MMSYSERR_NOERROR, midiOutClose(h));
+    EXPECT_EQ(MMSYSERR_NOERROR, out.Close());
   });
 }
 
@@ -122,11 +148,11 @@ INSTANTIATE_TEST_SUITE_P(Modes, LateCompletion,
 TEST_F(VirtDrvTiming, ResetReturnsPendingLongMessagesOnceOnTheCallersThread) {
   VirtDev::SetLongMode(LongMode::Delay, 150);
   CallbackLog cb;
-  HMIDIOUT h = nullptr;
-  ASSERT_EQ(MMSYSERR_NOERROR,
-            midiOutOpen(&h, 0, reinterpret_cast<DWORD_PTR>(&CallbackLog::Proc), cb.Instance(), CALLBACK_FUNCTION));
   BYTE sx[] = {0xF0, 0x01, 0xF7};
   MIDIHDR hdr[2] = {};
+  OpenOutput out(cb);
+  ASSERT_EQ(MMSYSERR_NOERROR, out.result);
+  const HMIDIOUT h = out.h;
   for (MIDIHDR& x : hdr) {
     x.lpData = reinterpret_cast<LPSTR>(sx);
     x.dwBufferLength = sizeof sx;
@@ -143,16 +169,16 @@ TEST_F(VirtDrvTiming, ResetReturnsPendingLongMessagesOnceOnTheCallersThread) {
   ASSERT_EQ(2u, logged.size());
   EXPECT_EQ(1u, logged[1].msg);
   for (MIDIHDR& x : hdr) EXPECT_EQ(MMSYSERR_NOERROR, midiOutUnprepareHeader(h, &x, sizeof x));
-  EXPECT_EQ(MMSYSERR_NOERROR, midiOutClose(h));
+  EXPECT_EQ(MMSYSERR_NOERROR, out.Close());
 }
 
 TEST_F(VirtDrvTiming, LongModeChangesAtRunTime) {
   CallbackLog cb;
-  HMIDIOUT h = nullptr;
-  ASSERT_EQ(MMSYSERR_NOERROR,
-            midiOutOpen(&h, 0, reinterpret_cast<DWORD_PTR>(&CallbackLog::Proc), cb.Instance(), CALLBACK_FUNCTION));
   BYTE sx[] = {0xF0, 0x01, 0xF7};
   MIDIHDR hdr{};
+  OpenOutput out(cb);
+  ASSERT_EQ(MMSYSERR_NOERROR, out.result);
+  const HMIDIOUT h = out.h;
   hdr.lpData = reinterpret_cast<LPSTR>(sx);
   hdr.dwBufferLength = sizeof sx;
   midiOutPrepareHeader(h, &hdr, sizeof hdr);
@@ -168,7 +194,7 @@ TEST_F(VirtDrvTiming, LongModeChangesAtRunTime) {
   EXPECT_EQ(GetCurrentThreadId(), done[1].thread);
   EXPECT_NE(GetCurrentThreadId(), done[2].thread);
   midiOutUnprepareHeader(h, &hdr, sizeof hdr);
-  midiOutClose(h);
+  out.Close();
 }
 
 TEST_F(VirtDrvTiming, InputTimeStampCountsFromStart) {
