@@ -1,7 +1,9 @@
 #include "MidiMemory.h"
 
 #include <atomic>
+#include <cstdint>
 #include <cstdlib>
+#include <initializer_list>
 #include <thread>
 
 #ifdef _WIN32
@@ -45,25 +47,29 @@ void MidiFailAllocationsAfter(long count)
 
 namespace midi_memory {
 
-// The first thread that allocates owns a pool that only it touches, without
-// a lock: a file is read and deleted on one thread, so its objects take a
-// few instructions each (inline, MidiMemory.h). Every other thread, and a
-// free by another thread of the owner's objects, uses the shared pool under
-// the lock; the owner takes the shared frees of a class when its own list
-// of it is empty. In turn, each time the owner has freed
-// OwnFreesBetweenOffers bytes of a class, its list of the class goes whole
-// to the shared pool: objects another thread makes and the owner deletes
-// come back to that thread, and an owner that ends strands little. Both
-// moves join lists at their ends, so they take a few steps each. Objects of
-// both pools are alike: any may be freed into either.
+// A thread that allocates owns a pool that only it touches, without a lock:
+// a file is read and deleted on one thread, so its objects take a few
+// instructions each (inline, MidiMemory.h). Every other thread, and a free by
+// another thread of the owner's objects, uses the shared pool under the lock.
+// When the owner's list of a class is empty it takes up to half of
+// OwnListBytes of the class from the shared frees, and once its list holds
+// OwnListBytes the list goes whole to the shared pool: objects another thread
+// makes and the owner deletes come back to that thread, and the owner keeps
+// no more than it needs. Moves from the front of a list take a step an
+// object, whole lists are joined at their ends. Objects of both pools are
+// alike: any may be freed into either.
 //
 // A thread is known by its thread environment block, which is its own while
-// it runs (a thread that starts after the owner has ended may get the same
-// block, and with it the pool, which nothing else touches then).
+// it runs. When the owner ends the pool has no owner, and the next thread
+// that allocates takes it with its lists and the rest of its block (the
+// loader calls OnThreadEnd below in every thread that ends, for a program
+// and for a DLL alike). A thread ended without the loader (TerminateThread)
+// keeps it: a thread that starts later may get the same block, and with it
+// the pool, which nothing else touches then.
 //
 // Everything is plain data, zero before any constructor runs, and never
 // destroyed: objects may be freed by destructors of other static objects.
-OwnPool ownPool = {{nullptr}, {{}, {}, {}, nullptr, nullptr}, {}};
+OwnPool ownPool = {{nullptr}, {{}, {}, {}, {}, nullptr, nullptr}};
 
 namespace {
 
@@ -72,10 +78,8 @@ const size_t BlockSize = 1 << 20;
 struct SharedPool {
     std::atomic_flag busy;
     Pool pool;
-    // Whether the list of a class holds objects; read without the lock.
-    std::atomic<bool> holds[Classes];
 };
-SharedPool shared = {ATOMIC_FLAG_INIT, {{}, {}, {}, nullptr, nullptr}, {}};
+SharedPool shared = {ATOMIC_FLAG_INIT, {{}, {}, {}, {}, nullptr, nullptr}};
 
 class PoolLock {
 public:
@@ -89,25 +93,45 @@ public:
     PoolLock& operator=(const PoolLock&) = delete;
 };
 
-// Whether the calling thread owns the unlocked pool; the first caller
-// becomes its owner.
+// Whether the calling thread owns the unlocked pool; a caller becomes its
+// owner when it has none.
 bool OwnsPool()
 {
     void* const self = ThreadBlock();
     void* owner = ownPool.owner.load(std::memory_order_relaxed);
     if (owner == self)
         return true;
-    return !owner && ownPool.owner.compare_exchange_strong(owner, self, std::memory_order_relaxed);
+    return !owner && ownPool.owner.compare_exchange_strong(owner, self, std::memory_order_acquire,
+                                                           std::memory_order_relaxed);
+}
+
+// The owner's pool is free again when its thread ends, with all it holds.
+void NTAPI OnThreadEnd(PVOID, DWORD reason, PVOID)
+{
+    void* self = ThreadBlock();
+    if (reason == DLL_THREAD_DETACH)
+        ownPool.owner.compare_exchange_strong(self, nullptr, std::memory_order_release, std::memory_order_relaxed);
+}
+// A thread-data callback of the module, after the run-time's own (whose
+// thread-end work may still free objects) and before the table's end. The
+// loader calls it whether or not DllMain takes thread calls: a module with
+// thread data cannot turn them off (DisableThreadLibraryCalls fails for it).
+const PIMAGE_TLS_CALLBACK threadEndCallback __attribute__((section(".CRT$XLM"), used)) = OnThreadEnd;
+
+size_t ClassBytes(size_t index)
+{
+    return (index + 1) * Granule;
 }
 
 // An object of the class from the free list, else from the block.
 void* Take(Pool& pool, size_t index)
 {
+    const size_t rounded = ClassBytes(index);
     if (FreeObject* object = pool.freeLists[index]) {
         pool.freeLists[index] = object->next;
+        AddBytes(pool.listBytes[index], 0 - rounded);
         return object;
     }
-    const size_t rounded = (index + 1) * Granule;
     if (size_t(pool.limit - pool.next) < rounded) {
         // The rest of the old block is left unused (under a class's size).
         // Pages are committed now but only touched when objects reach them.
@@ -119,7 +143,7 @@ void* Take(Pool& pool, size_t index)
     }
     void* object = pool.next;
     pool.next += rounded;
-    pool.carvedBytes[index] += rounded;
+    AddBytes(pool.carvedBytes[index], rounded);
     return object;
 }
 
@@ -130,26 +154,31 @@ void Put(Pool& pool, void* p, size_t index)
     if (!object->next)
         pool.lasts[index] = object;
     pool.freeLists[index] = object;
+    AddBytes(pool.listBytes[index], ClassBytes(index));
 }
 
-// Moves the list of a class from one pool to the front of another's.
-void Join(Pool& from, Pool& to, size_t index)
+// Moves up to limit bytes of the list of a class from the front of one pool's
+// list to the front of another's: the whole list at once when it is no longer.
+void Move(Pool& from, Pool& to, size_t index, size_t limit)
 {
-    if (!from.freeLists[index])
+    FreeObject* const first = from.freeLists[index];
+    if (!first)
         return;
-    from.lasts[index]->next = to.freeLists[index];
+    const size_t rounded = ClassBytes(index);
+    FreeObject* last = from.lasts[index];
+    size_t bytes = from.listBytes[index].load(std::memory_order_relaxed);
+    if (bytes > limit) {
+        last = first;
+        for (bytes = rounded; bytes + rounded <= limit && last->next; bytes += rounded)
+            last = last->next;
+    }
+    from.freeLists[index] = last->next;
+    last->next = to.freeLists[index];
     if (!to.freeLists[index])
-        to.lasts[index] = from.lasts[index];
-    to.freeLists[index] = from.freeLists[index];
-    from.freeLists[index] = nullptr;
-}
-
-size_t Length(const FreeObject* list)
-{
-    size_t length = 0;
-    for (; list; list = list->next)
-        length++;
-    return length;
+        to.lasts[index] = last;
+    to.freeLists[index] = first;
+    AddBytes(from.listBytes[index], 0 - bytes);
+    AddBytes(to.listBytes[index], bytes);
 }
 
 } // namespace
@@ -165,17 +194,14 @@ void* Allocate(size_t size)
     const size_t index = (size - 1) / Granule;
     if (OwnsPool()) {
         Pool& own = ownPool.pool;
-        if (!own.freeLists[index] && shared.holds[index].load(std::memory_order_relaxed)) {
+        if (!own.freeLists[index] && shared.pool.listBytes[index].load(std::memory_order_relaxed)) {
             PoolLock lock;
-            Join(shared.pool, own, index);
-            shared.holds[index].store(false, std::memory_order_relaxed);
+            Move(shared.pool, own, index, OwnListBytes / 2);
         }
         return Take(own, index);
     }
     PoolLock lock;
-    void* object = Take(shared.pool, index);
-    shared.holds[index].store(shared.pool.freeLists[index] != nullptr, std::memory_order_relaxed);
-    return object;
+    return Take(shared.pool, index);
 }
 
 void Free(void* p, size_t size)
@@ -192,31 +218,36 @@ void Free(void* p, size_t size)
     if (OwnsPool()) {
         Pool& own = ownPool.pool;
         Put(own, p, index);
-        if (ownPool.freedBytes[index] < OwnFreesBetweenOffers)
+        if (own.listBytes[index].load(std::memory_order_relaxed) < OwnListBytes)
             return;
-        ownPool.freedBytes[index] = 0;
         PoolLock lock;
-        Join(own, shared.pool, index);
-        shared.holds[index].store(true, std::memory_order_relaxed);
+        Move(own, shared.pool, index, SIZE_MAX);
         return;
     }
     PoolLock lock;
     Put(shared.pool, p, index);
-    shared.holds[index].store(true, std::memory_order_relaxed);
 }
 
 } // namespace midi_memory
 
+// It reads the counts of both pools, never the owner's lists, which only the
+// owner's thread may walk; under the lock no list changes pools meanwhile.
+// While the owner works, the bytes in a list are read before those carved,
+// which only grow: the count is never below what was in use when it began.
 size_t MidiLiveObjects()
 {
     using namespace midi_memory;
     PoolLock lock;
-    size_t objects = 0;
+    long long objects = 0;
     for (size_t i = 0; i < Classes; i++) {
-        objects += (ownPool.pool.carvedBytes[i] + shared.pool.carvedBytes[i]) / ((i + 1) * Granule);
-        objects -= Length(ownPool.pool.freeLists[i]) + Length(shared.pool.freeLists[i]);
+        long long bytes = 0;
+        for (const Pool* pool : {&ownPool.pool, &shared.pool}) {
+            const size_t listed = pool->listBytes[i].load(std::memory_order_acquire);
+            bytes += (long long)pool->carvedBytes[i].load(std::memory_order_acquire) - (long long)listed;
+        }
+        objects += bytes / (long long)ClassBytes(i);
     }
-    return objects;
+    return objects > 0 ? (size_t)objects : 0;
 }
 
 #else

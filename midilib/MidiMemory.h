@@ -27,26 +27,28 @@ struct FreeObject {
 };
 
 // Free lists of the classes with their last objects (set when an object
-// goes into an empty list), the bytes of each class carved out of blocks,
-// and the unused rest of the newest block.
+// goes into an empty list), the bytes of each class in its list and carved
+// out of blocks (counts that MidiLiveObjects reads on any thread), and the
+// unused rest of the newest block.
 struct Pool {
     FreeObject* freeLists[Classes];
     FreeObject* lasts[Classes];
-    size_t carvedBytes[Classes];
+    std::atomic<size_t> listBytes[Classes];
+    std::atomic<size_t> carvedBytes[Classes];
     char* next;
     char* limit;
 };
 
-// The bytes of a class the owner frees into its own list before it hands
-// the list to the shared pool (MidiMemory.cpp).
-const size_t OwnFreesBetweenOffers = 16 * 1024;
+// The owner's list of a class goes to the shared pool once it holds this
+// many bytes; when it is empty the owner takes up to half as many from the
+// shared pool (MidiMemory.cpp).
+const size_t OwnListBytes = 32 * 1024;
 
-// The pool of the first thread that allocates, which only it touches, and
-// the bytes of each class it freed since it last handed the list over.
+// The pool of a thread that allocates, which only it touches, while that
+// thread runs.
 struct OwnPool {
     std::atomic<void*> owner;
     Pool pool;
-    size_t freedBytes[Classes];
 };
 extern OwnPool ownPool;
 // Allocations left before they fail, or -1 (MidiFailAllocationsAfter).
@@ -68,6 +70,14 @@ inline void* ThreadBlock()
 void* Allocate(size_t size);
 void Free(void* p, size_t size);
 
+// Changes a count of a pool (by a negative amount as its size_t wraps): the
+// owner's only on its thread, the shared one's under its lock, so a load and a
+// store do; other threads only read them (MidiLiveObjects).
+inline void AddBytes(std::atomic<size_t>& count, size_t bytes)
+{
+    count.store(count.load(std::memory_order_relaxed) + bytes, std::memory_order_release);
+}
+
 } // namespace midi_memory
 
 // Null when out of memory (or when made to fail, below). The owner's freed
@@ -77,9 +87,11 @@ inline void* MidiAllocate(size_t size)
     using namespace midi_memory;
     if (size - 1 < LargestClass && allocationsLeft.load(std::memory_order_relaxed) < 0 &&
         ownPool.owner.load(std::memory_order_relaxed) == ThreadBlock()) {
-        FreeObject*& head = ownPool.pool.freeLists[(size - 1) / Granule];
+        const size_t index = (size - 1) / Granule;
+        FreeObject*& head = ownPool.pool.freeLists[index];
         if (FreeObject* object = head) {
             head = object->next;
+            AddBytes(ownPool.pool.listBytes[index], 0 - (index + 1) * Granule);
             return object;
         }
     }
@@ -91,22 +103,22 @@ inline void MidiFree(void* p, size_t size)
 {
     using namespace midi_memory;
     if (p && size - 1 < LargestClass && ownPool.owner.load(std::memory_order_relaxed) == ThreadBlock()) {
-        const size_t index = (size - 1) / Granule;
-        size_t& freed = ownPool.freedBytes[index];
+        const size_t index = (size - 1) / Granule, rounded = (index + 1) * Granule;
         FreeObject*& head = ownPool.pool.freeLists[index];
-        if (head && freed < OwnFreesBetweenOffers) {
+        if (head && ownPool.pool.listBytes[index].load(std::memory_order_relaxed) + rounded < OwnListBytes) {
             FreeObject* object = static_cast<FreeObject*>(p);
             object->next = head;
             head = object;
-            freed += (index + 1) * Granule;
+            AddBytes(ownPool.pool.listBytes[index], rounded);
             return;
         }
     }
     Free(p, size);
 }
 
-// For tests: the objects of the pools in use, while no other thread
-// allocates or frees (objects above the largest class are the heap's).
+// For tests: the objects of the pools in use (objects above the largest class
+// are the heap's). Any thread may ask; the count is exact while no other
+// thread allocates or frees.
 size_t MidiLiveObjects();
 
 #else

@@ -1,13 +1,16 @@
 // Nothing is kept from one piece to the next: pieces played through the
 // exports one after another, on each road a piece comes in by, leave the heap
 // of the C run-time and the library's pool of small model objects as they
-// were after the first few. The library is TembrelDLLProbe.dll, built from
-// the same sources with exports more, one of which counts the pool's objects.
+// were after the first few; and a host whose calls come from threads that come
+// and go gets back the memory of the pieces they played. The library is
+// TembrelDLLProbe.dll, built from the same sources with exports more, one of
+// which counts the pool's objects.
 #include <gtest/gtest.h>
 
 #include <malloc.h>
 
 #include "DllTestUtil.h"
+#include "JobThread.h"
 #include "MemoryCounters.h"
 #include "TembrelDLL.h"
 
@@ -143,5 +146,105 @@ INSTANTIATE_TEST_SUITE_P(Roads, DllMemory,
                                            Road{"PathReplaced", Source::Path, false, End::Replaced},
                                            Road{"ImageReplaced", Source::Image, false, End::Replaced}),
                          [](const ::testing::TestParamInfo<Road>& info) { return std::string(info.param.name); });
+
+// Threads of a host that come and go. Each piece goes in by image and
+// stays until the next one replaces it on the thread that plays that one, so
+// a thread deletes the piece before its own.
+Bytes Tiny()
+{
+    return Notes(1, 10);
+}
+
+// Lyrics whose texts come in every size class of the library's pool of
+// small objects (8 to 512 bytes with their ending zero), some 20 KB of each.
+Bytes LyricsOfEverySize()
+{
+    Bytes events;
+    for (size_t size = 8; size <= 512; size += 8)
+        for (size_t bytes = 0; bytes < 20 * 1024; bytes += size) {
+            const Bytes lyric = midi_test::Meta(1, 0x05, Bytes(size - 1, 'a'));
+            events.insert(events.end(), lyric.begin(), lyric.end());
+        }
+    const Bytes end = midi_test::EndOfTrack(0);
+    events.insert(events.end(), end.begin(), end.end());
+    return midi_test::SmfImage(600, {events});
+}
+
+void Play(const Bytes& image)
+{
+    MidiPlay(nullptr, (const char*)image.data(), (int)image.size(), 1);
+}
+
+// The process's private pages in memory, without the device's log.
+SIZE_T PrivatePages()
+{
+    VirtDev::Clear();
+    return ReadMemoryCounters().privateUsage;
+}
+
+class DllMemoryThreads : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(VirtDev::Available()); }
+    void TearDown() override { MidiStop(); }
+};
+
+// The first call comes from a worker thread, which ends: what it freed serves
+// the threads that play after it.
+TEST_F(DllMemoryThreads, WhatAFirstCallerThatEndedFreedServesTheThreadsAfterIt)
+{
+    const Bytes lyrics = LyricsOfEverySize(), tiny = Tiny();
+    JobThread first, next;
+    first.Run([&] {
+        Play(lyrics);
+        Play(tiny);
+    });
+    first.End();
+    const SIZE_T before = PrivatePages();
+    for (int n = 0; n < 2; n++)
+        next.Run([&] {
+            Play(lyrics);
+            Play(tiny);
+        });
+    const SIZE_T after = PrivatePages();
+    EXPECT_LE(after, before + 256 * 1024) << "grew by " << (after - before) << " bytes";
+}
+
+// A thread whose first call came first takes of what other threads freed
+// only what it needs: whether it stays or ends, the thread that played a
+// large piece plays it again in the memory it had.
+enum class FirstCaller { Stays, Ends };
+
+class DllMemoryTake : public ::testing::TestWithParam<FirstCaller> {
+protected:
+    void SetUp() override { ASSERT_TRUE(VirtDev::Available()); }
+    void TearDown() override { MidiStop(); }
+};
+
+TEST_P(DllMemoryTake, ALargePieceAnotherThreadPlayedFitsAgain)
+{
+    const Bytes tiny = Tiny(), small = Notes(50, 10), large = Notes(10000, 10);
+    JobThread first, other;
+    first.Run([&] { Play(tiny); });
+    other.Run([&] {
+        Play(large);
+        Play(tiny);
+    });
+    // It deletes the other's tiny piece and needs more than that for its own.
+    first.Run([&] { Play(small); });
+    if (GetParam() == FirstCaller::Ends)
+        first.End();
+    const SIZE_T before = PrivatePages();
+    other.Run([&] {
+        Play(large);
+        Play(tiny);
+    });
+    const SIZE_T after = PrivatePages();
+    EXPECT_LE(after, before + 256 * 1024) << "grew by " << (after - before) << " bytes";
+}
+
+INSTANTIATE_TEST_SUITE_P(FirstCallers, DllMemoryTake, ::testing::Values(FirstCaller::Stays, FirstCaller::Ends),
+                         [](const ::testing::TestParamInfo<FirstCaller>& info) {
+                             return std::string(info.param == FirstCaller::Stays ? "Stays" : "Ends");
+                         });
 
 } // namespace

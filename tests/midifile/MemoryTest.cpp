@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -15,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "JobThread.h"
 #include "MidiEvent.h"
 #include "MidiFileTestUtil.h"
 
@@ -362,16 +364,30 @@ TEST_P(MidiFileMemoryThreads, NodesFreedOnOneThreadComeBackToTheOneThatMakesThem
     };
     std::vector<CMidiList*> made = makeBatch();
     SIZE_T settled = 0;
+    // The rounds run both sides at once, so how much of the batch before is
+    // freed when the maker needs it varies from round to round: the committed
+    // memory goes up once, by up to a batch, in the first round in which the
+    // maker is done before the other side has freed anything, which may come
+    // late on a busy machine. So the first two rounds make the whole batch
+    // before the other side deletes any of the one before, the most memory
+    // any order of the two needs.
+    const int oneAfterTheOther = 2;
     for (int round = 0; round < 300; round++) {
         std::vector<CMidiList*> freeing = std::move(made);
+        const bool atOnce = round >= oneAfterTheOther;
         if (ownerMakes) {
+            made = atOnce ? std::vector<CMidiList*>() : makeBatch();
             std::thread other([&] { deleteBatch(freeing); });
-            made = makeBatch();
+            if (atOnce)
+                made = makeBatch();
             other.join();
         } else {
             std::thread other([&] { made = makeBatch(); });
+            if (!atOnce)
+                other.join();
             deleteBatch(freeing);
-            other.join();
+            if (atOnce)
+                other.join();
         }
         check(made);
         if (round == 99)
@@ -387,3 +403,162 @@ INSTANTIATE_TEST_SUITE_P(Makers, MidiFileMemoryThreads, ::testing::Values(Maker:
                          [](const ::testing::TestParamInfo<Maker>& info) {
                              return std::string(info.param == Maker::Owner ? "Owner" : "Other");
                          });
+
+// Threads that come and go: the pool of an owner thread that ended, what an
+// owner takes of the objects other threads free, and the count of objects in
+// use asked while the owner works.
+namespace {
+
+// Lyrics whose texts come in every size class of the pool, some 20 KB of
+// each, so that one thread's frees of them stay in its own lists.
+std::vector<CMidiList*> MakeLyricsOfEverySize()
+{
+    std::vector<CMidiList*> nodes;
+    for (size_t size = midi_memory::Granule; size <= midi_memory::LargestClass; size += midi_memory::Granule) {
+        const std::string text(size - 1, 'a');  // and its ending zero
+        for (size_t bytes = 0; bytes < 20 * 1024; bytes += size)
+            nodes.push_back(NewNode(MIDI_KIND_LYRICS, text.c_str()));
+    }
+    return nodes;
+}
+
+// Some 4 MB of notes and short lyrics.
+std::vector<CMidiList*> MakeManyNodes()
+{
+    const BYTE text[] = "words";
+    std::vector<CMidiList*> nodes;
+    for (int i = 0; i < 20000; i++)
+        nodes.push_back(i % 3 ? NewNode(MIDI_KIND_NOTE_ON) : NewNode(MIDI_KIND_LYRICS, text));
+    return nodes;
+}
+
+bool AllMade(const std::vector<CMidiList*>& nodes)
+{
+    return std::all_of(nodes.begin(), nodes.end(), [](CMidiList* node) { return node != nullptr; });
+}
+
+void DeleteAll(std::vector<CMidiList*>& nodes)
+{
+    for (CMidiList* node : nodes)
+        delete node;
+    nodes.clear();
+}
+
+// Makes and deletes a batch on a thread, and whether all of it was made.
+bool MakeAndDelete(JobThread& thread, std::vector<CMidiList*> (*make)())
+{
+    bool made = false;
+    thread.Run([&] {
+        std::vector<CMidiList*> nodes = make();
+        made = AllMade(nodes);
+        DeleteAll(nodes);
+    });
+    return made;
+}
+
+// The threads of a test here must be the first to allocate in their process.
+#define SKIP_UNLESS_THE_POOL_HAS_NO_OWNER()                                                             \
+    if (midi_memory::ownPool.owner.load())                                                              \
+    GTEST_SKIP() << "a thread of an earlier test in this process owns the pool (ctest runs each test " \
+                    "in a process of its own)"
+
+} // namespace
+
+// A host whose first call comes from a worker thread, which ends: what that
+// thread freed into its own lists serves the threads that allocate after it.
+TEST(MidiFileMemoryOwner, WhatAnOwnerThatEndedFreedServesTheThreadsAfterIt)
+{
+    SKIP_UNLESS_THE_POOL_HAS_NO_OWNER();
+    JobThread first, next;
+    ASSERT_TRUE(MakeAndDelete(first, MakeLyricsOfEverySize));
+    first.End();
+    const SIZE_T before = CommittedBytes();
+    ASSERT_TRUE(MakeAndDelete(next, MakeLyricsOfEverySize));
+    ASSERT_TRUE(MakeAndDelete(next, MakeLyricsOfEverySize));
+    const SIZE_T after = CommittedBytes();
+    EXPECT_LE(after, before + 256 * 1024) << "grew by " << (after - before) << " bytes";
+}
+
+// The owner takes of the objects other threads freed only what it needs:
+// whether it stays or ends, the thread that freed them makes as many again
+// from them.
+namespace {
+enum class Owner { Stays, Ends };
+class MidiFileMemoryTake : public ::testing::TestWithParam<Owner> {};
+} // namespace
+
+TEST_P(MidiFileMemoryTake, ObjectsOtherThreadsFreedServeThemAgain)
+{
+    SKIP_UNLESS_THE_POOL_HAS_NO_OWNER();
+    // The owner keeps what it makes, so its own lists stay empty.
+    const BYTE text[] = "words";
+    std::vector<CMidiList*> kept;
+    auto makeOne = [&] {
+        kept.push_back(NewNode(MIDI_KIND_NOTE_ON));
+        kept.push_back(NewNode(MIDI_KIND_LYRICS, text));
+    };
+    JobThread owner, other;
+    owner.Run(makeOne);  // the first allocation of the process
+    ASSERT_TRUE(MakeAndDelete(other, MakeManyNodes));
+    owner.Run(makeOne);
+    ASSERT_TRUE(AllMade(kept));
+    if (GetParam() == Owner::Ends)
+        owner.End();
+    const SIZE_T before = CommittedBytes();
+    ASSERT_TRUE(MakeAndDelete(other, MakeManyNodes));
+    const SIZE_T after = CommittedBytes();
+    DeleteAll(kept);
+    EXPECT_LE(after, before + 256 * 1024) << "grew by " << (after - before) << " bytes";
+}
+
+INSTANTIATE_TEST_SUITE_P(Owners, MidiFileMemoryTake, ::testing::Values(Owner::Stays, Owner::Ends),
+                         [](const ::testing::TestParamInfo<Owner>& info) {
+                             return std::string(info.param == Owner::Stays ? "Stays" : "Ends");
+                         });
+
+// The count of objects in use may be asked on any thread while the owner
+// allocates and frees: it stays between what the owner holds at least and
+// at most, and the asking thread reads nothing the owner changes.
+TEST(MidiFileMemoryOwner, LiveObjectsMayBeCountedWhileTheOwnerWorks)
+{
+    const size_t size = 24, most = 3000;
+    void* first = MidiAllocate(size);  // this thread owns the pool from here on, if no test before made it so
+    ASSERT_NE(first, nullptr);
+    std::vector<void*> held;
+    auto round = [&] {
+        for (size_t i = 0; i < most; i++) {
+            void* p = MidiAllocate(size);
+            if (!p)
+                return false;
+            memset(p, 0xA5, size);  // over the link of a freed object
+            held.push_back(p);
+        }
+        for (void* p : held)
+            MidiFree(p, size);
+        held.clear();
+        return true;
+    };
+    // All the objects are carved out of blocks before the count is asked.
+    ASSERT_TRUE(round());
+    const size_t base = MidiLiveObjects();
+    std::atomic<bool> done(false);
+    size_t low = SIZE_MAX, high = 0, counts = 0;
+    std::thread asker([&] {
+        while (!done.load()) {
+            const size_t live = MidiLiveObjects();
+            low = std::min(low, live);
+            high = std::max(high, live);
+            counts++;
+        }
+    });
+    bool made = true;
+    for (int n = 0; n < 500 && made; n++)
+        made = round();
+    done = true;
+    asker.join();
+    MidiFree(first, size);
+    EXPECT_TRUE(made);
+    EXPECT_GT(counts, 10u);
+    EXPECT_GE(low, base) << "of " << counts << " counts";
+    EXPECT_LE(high, base + most) << "of " << counts << " counts";
+}

@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """Start-up and CPU benchmark of CorvanePlayer.exe beside the console player.
 
-    tools/startup-bench/run.py [BUILD_DIR] [--runs N] [--cpu-seconds S]
+    tools/startup-bench/run.py [BUILD_DIR...] [--runs N] [--cpu-seconds S]
 
 Run as a user would, from the Unix side: the time from launching
 `CorvanePlayer.exe <file>` to the first message at the (virtual) MIDI device
@@ -9,7 +9,10 @@ and to its window being shown, cold (Wine's server stopped before each run) and
 warm (the server running), the median of N runs, beside the console player's
 (`midiplay.exe --virtual`) time to its first message on the same file in the
 same run. Then each program's CPU while it plays a three-minute piece (the
-player idle with its 500 ms display timer running). The device tells the first
+player idle with its 500 ms display timer running). BUILD_DIR is a build tree
+of either target (default build/x86_64); its programs run under the loader and
+in the prefix that tools/wine-run.sh gives that tree. With several trees each
+is measured in turn, and then each tree's figures over the first tree's. The device tells the first
 message by making the file named in VIRTMIDI_FIRST_SHORT_FILE; the window is
 seen with xwininfo on the tree's Xvfb (looked for every 10 ms once the first
 message came: the player shows its window after it has started the piece).
@@ -24,7 +27,6 @@ import sys
 import time
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
-WINE64 = "/usr/lib/wine/wine64"
 WINESERVER = "/usr/lib/wine/wineserver"
 
 
@@ -52,16 +54,20 @@ class Bench:
         with open(os.path.join(self.state, "display")) as f:
             display = ":" + f.read().strip()
         self.marker = os.path.join(build, "startup-bench-first.txt")
-        self.env = dict(os.environ, WINEPREFIX=os.path.join(self.state, "prefix"), WINEARCH="win64",
+        # The loader and prefix kind of the tree, as tools/wine-run.sh picks them.
+        with open(os.path.join(build, "bin/wine-arch")) as f:
+            arch = f.read().strip()
+        self.wine = "/usr/lib/wine/wine" if arch == "win32" else "/usr/lib/wine/wine64"
+        self.env = dict(os.environ, WINEPREFIX=os.path.join(self.state, "prefix"), WINEARCH=arch,
                         WINEDEBUG="-all", WINEDLLOVERRIDES="winedbg.exe=d", DISPLAY=display,
                         VIRTMIDI_FIRST_SHORT_FILE=winpath(self.marker))
         self.file = os.path.join(build, "startup-bench.mid")
         piece(self.file)
-        self.player = [WINE64, os.path.join(build, "bin/CorvanePlayer.exe"), winpath(self.file)]
-        self.console = [WINE64, os.path.join(build, "bin/midiplay.exe"), "--virtual", winpath(self.file)]
+        self.player = [self.wine, os.path.join(build, "bin/CorvanePlayer.exe"), winpath(self.file)]
+        self.console = [self.wine, os.path.join(build, "bin/midiplay.exe"), "--virtual", winpath(self.file)]
 
     def reg(self, *args):
-        return subprocess.run([WINE64, "reg"] + list(args), env=self.env, stdout=subprocess.DEVNULL,
+        return subprocess.run([self.wine, "reg"] + list(args), env=self.env, stdout=subprocess.DEVNULL,
                               stderr=subprocess.DEVNULL).returncode == 0
 
     # The player registers its file type and writes its profile: what was not
@@ -79,7 +85,7 @@ class Bench:
     def server(self, running):
         if running:
             subprocess.run([WINESERVER, "-p"], env=self.env)
-            subprocess.run([WINE64, "cmd", "/c", "exit"], env=self.env, stdout=subprocess.DEVNULL,
+            subprocess.run([self.wine, "cmd", "/c", "exit"], env=self.env, stdout=subprocess.DEVNULL,
                            stderr=subprocess.DEVNULL)
         else:
             subprocess.run([WINESERVER, "-k"], env=self.env, stderr=subprocess.DEVNULL)
@@ -153,33 +159,51 @@ def fmt(ms):
     return "   n/a" if ms is None else "%6.0f" % ms
 
 
-def main():
-    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("build", nargs="?", default=os.path.join(ROOT, "build/x86_64"))
-    parser.add_argument("--runs", type=int, default=5)
-    parser.add_argument("--cpu-seconds", type=float, default=30)
-    args = parser.parse_args()
-    bench = Bench(os.path.abspath(args.build))
+def ratio(a, b):
+    return "n/a" if a is None or not b else "%.2f" % (a / b)
+
+
+def measure(build, runs, cpu_seconds):
+    """Prints the tree's figures and returns them by name."""
+    bench = Bench(build)
     bench.server(True)
     present = bench.keys_present()
-
-    print("start-up, median of %d runs (ms from launch)" % args.runs)
+    figures = {}
+    print("%s: start-up, median of %d runs (ms from launch)" % (os.path.basename(build), runs))
     print("            player: first message  window shown | console player: first message | ratio first, window")
     for cold in (True, False):
-        r = bench.starts(args.runs, cold)
-        ratio = lambda a: "n/a" if a is None or not r["console first"] else "%.2f" % (a / r["console first"])
+        r = bench.starts(runs, cold)
+        kind = "cold" if cold else "warm"
         print("  %-5s           %s         %s  |                        %s  | %s, %s" %
-              ("cold" if cold else "warm", fmt(r["player first"]), fmt(r["player window"]),
-               fmt(r["console first"]), ratio(r["player first"]), ratio(r["player window"])))
+              (kind, fmt(r["player first"]), fmt(r["player window"]), fmt(r["console first"]),
+               ratio(r["player first"], r["console first"]), ratio(r["player window"], r["console first"])))
+        for name, value in r.items():
+            figures["%s %s" % (kind, name)] = value
 
-    print("CPU while playing the three-minute piece, %.0f s measured (%% of one core)" % args.cpu_seconds)
-    player, _ = bench.cpu(bench.player, args.cpu_seconds)
-    console, _ = bench.cpu(bench.console, args.cpu_seconds)
+    print("CPU while playing the three-minute piece, %.0f s measured (%% of one core)" % cpu_seconds)
+    player, _ = bench.cpu(bench.player, cpu_seconds)
+    console, _ = bench.cpu(bench.console, cpu_seconds)
     print("  player %.2f %%   console player %.2f %%   difference %.2f %%" % (player, console, player - console))
+    figures["player CPU %"], figures["console CPU %"] = player, console
     bench.server(True)
     bench.restore_keys(present)
     bench.server(False)
     subprocess.run([os.path.join(ROOT, "tools/wine-run.sh"), "--build-dir", bench.build, "--stop"])
+    return figures
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("build", nargs="*", default=[os.path.join(ROOT, "build/x86_64")])
+    parser.add_argument("--runs", type=int, default=5)
+    parser.add_argument("--cpu-seconds", type=float, default=30)
+    args = parser.parse_args()
+    builds = [os.path.abspath(b) for b in args.build]
+    results = [measure(build, args.runs, args.cpu_seconds) for build in builds]
+    first = os.path.basename(builds[0])
+    for build, figures in zip(builds[1:], results[1:]):
+        print("%s over %s: %s" % (os.path.basename(build), first, ", ".join(
+            "%s %s" % (name, ratio(value, results[0][name])) for name, value in figures.items())))
 
 
 if __name__ == "__main__":
