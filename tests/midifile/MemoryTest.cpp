@@ -175,8 +175,9 @@ TEST(MidiFileMemory, FailureAtEveryAllocationOfAParse)
         }
         const bool whole = k == kAllocations;
         EXPECT_EQ(error, whole ? 0 : 1);
-        if (!whole)
+        if (!whole) {
             EXPECT_NE(text, "");
+        }
         EXPECT_EQ(file->m_wTracksInUse, whole ? 2 : 0);
         EXPECT_EQ(file->m_nTrackSlots, whole ? 2 : 0);
         EXPECT_EQ(NodeCount(*file, 0), whole ? 4 : 0);
@@ -204,7 +205,7 @@ public:
         m_hole = (bytes + granule - 1) / granule * granule;
         // The list is never grown while the space is being filled.
         m_reserved.reserve(MostReservations);
-        for (size_t size = (size_t)1 << (sizeof(void*) == 8 ? 44 : 30); size >= granule; size /= 2) {
+        for (size_t size = (size_t)1 << 30; size >= granule; size /= 2) {
             while (m_reserved.size() < MostReservations) {
                 void* p = VirtualAlloc(nullptr, size, MEM_RESERVE, PAGE_NOACCESS);
                 if (!p)
@@ -274,6 +275,10 @@ private:
 // process goes on. With the memory back, the same image reads whole.
 TEST(MidiFileMemory, AddressSpaceRunningOutWhileReadingLeavesThePieceEmpty)
 {
+    if (sizeof(void*) == 8)
+        GTEST_SKIP() << "a 64-bit address space cannot be filled: Wine keeps a byte of state for every page "
+                        "reserved, some 25 GB for all of it (the allocation failures of a parse are tested "
+                        "on both builds by FailureAtEveryAllocationOfAParse)";
     // One note and some 600000 more in running status: under 2 MB of image,
     // tens of MB of nodes.
     const int kEvents = 600000;
@@ -297,7 +302,7 @@ TEST(MidiFileMemory, AddressSpaceRunningOutWhileReadingLeavesThePieceEmpty)
         AddressSpaceHole space(hole);
         made = space.Made();
         holeStayed = AddressSpaceHole::CanReserve(image.size());
-        {
+        if (made) {
             // The error flag tells that the image was allocated and read: when
             // the image itself cannot be, the piece is empty without one.
             CMidiFile file(image.data(), (int)image.size());
