@@ -6,6 +6,7 @@
 #include "CallbackHold.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <sstream>
 
 namespace midi_test {
@@ -19,43 +20,156 @@ const DWORD kProbeStepMs = 1;
 // core has its own queue), so that several see what the engine's threads may
 // meet.
 const int kProbeThreads = 2;
+// Waits for a core shorter than this are not recorded as stalls.
+const double kLeastWaitMs = 0.02;
 
-LONGLONG Now()
-{
-    LARGE_INTEGER q;
-    QueryPerformanceCounter(&q);
-    return q.QuadPart;
-}
-
-double TicksPerUs()
+double TicksPerMs()
 {
     static const double ticks = [] {
         LARGE_INTEGER f;
         QueryPerformanceFrequency(&f);
-        return double(f.QuadPart) / 1e6;
+        return double(f.QuadPart) / 1e3;
     }();
     return ticks;
 }
 
-// The worst lateness of a watched timer since the last Timing began, in us.
-volatile LONG g_timerWorstUs = 0;
+typedef MMRESULT(WINAPI* TimeSetEventFn)(UINT, UINT, LPTIMECALLBACK, DWORD_PTR, UINT);
+typedef MMRESULT(WINAPI* TimeKillEventFn)(UINT);
+typedef BOOL(WINAPI* ClockFn)(LARGE_INTEGER*);
+typedef void(WINAPI* SectionFn)(LPCRITICAL_SECTION);
+TimeSetEventFn g_realTimeSetEvent = nullptr;
+TimeKillEventFn g_realTimeKillEvent = nullptr;
+ClockFn g_realClock = nullptr;
+SectionFn g_realEnter = nullptr;
+SectionFn g_realLeave = nullptr;
 
-void RecordWorst(volatile LONG* worst, LONG lateUs)
+// The watched state, under a lock that no watched call takes.
+SRWLOCK g_watchedLock = SRWLOCK_INIT;
+struct Locked {
+    Locked() { AcquireSRWLockExclusive(&g_watchedLock); }
+    ~Locked() { ReleaseSRWLockExclusive(&g_watchedLock); }
+    Locked(const Locked&) = delete;
+    Locked& operator=(const Locked&) = delete;
+};
+
+// What the watched module's threads and timers showed since the last Timing
+// began: the stalls, and the runs of the timers' callbacks (numbered by their
+// place, from 1).
+struct CallbackRun {
+    DWORD thread;
+    LONGLONG begin, end;
+};
+std::vector<Timing::Stall> g_stalls;
+std::vector<CallbackRun> g_callbackRuns;
+// The periodic timers of the watched modules not killed yet: while one lives,
+// Wine's timer thread is awake, and a one-shot timer armed from any thread is
+// served as late as the machine makes it.
+std::vector<UINT> g_periodic;
+
+// What a thread that runs watched code saw of itself, in a slot of the
+// system's own (the hooks run on threads this program did not make).
+thread_local bool t_inTimerCallback = false;
+
+struct ThreadSeen {
+    HANDLE schedstat;     // this thread's counts of the kernel
+    LONGLONG clockReadAt; // its last reading of the clock in watched code
+    double waitedAtRead;  // how long it had waited for a core then, ms
+    int locksHeld;        // locks the watched code on this thread holds
+    bool readLocked;      // that reading came while it held them
+};
+DWORD g_threadSlot = TlsAlloc();
+
+// How long this thread has waited for a core since it began, in ms, as the
+// kernel counts it; -1 where that cannot be read.
+double WaitedForCoreMs(ThreadSeen* seen)
 {
-    for (LONG seen = *worst; lateUs > seen; seen = *worst)
-        InterlockedCompareExchange(worst, lateUs, seen);
+    if (seen->schedstat == INVALID_HANDLE_VALUE)
+        return -1;
+    char text[128];
+    DWORD got = 0;
+    SetFilePointer(seen->schedstat, 0, nullptr, FILE_BEGIN);
+    if (!ReadFile(seen->schedstat, text, sizeof text - 1, &got, nullptr))
+        return -1;
+    text[got] = 0;
+    unsigned long long running = 0, waiting = 0;
+    if (std::sscanf(text, "%llu %llu", &running, &waiting) != 2)
+        return -1;
+    return double(waiting) / 1e6;
 }
 
-typedef MMRESULT(WINAPI* TimeSetEventFn)(UINT, UINT, LPTIMECALLBACK, DWORD_PTR, UINT);
-TimeSetEventFn g_realTimeSetEvent = nullptr;
-thread_local bool t_inTimerCallback = false;
+// This thread's record (kept for the thread's life: a few threads a
+// program). Opening the kernel's counts takes a while on a busy machine, so
+// that only a Timing makes records, before the scenario: for its own thread
+// and Wine's timer thread. A hook on another thread finds none.
+ThreadSeen* Seen(bool make = false)
+{
+    ThreadSeen* seen = static_cast<ThreadSeen*>(TlsGetValue(g_threadSlot));
+    if (!seen && make) {
+        seen = static_cast<ThreadSeen*>(HeapAlloc(GetProcessHeap(), HEAP_ZERO_MEMORY, sizeof(ThreadSeen)));
+        seen->schedstat = CreateFileA("Z:\\proc\\thread-self\\schedstat", GENERIC_READ,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+        seen->waitedAtRead = -1;
+        TlsSetValue(g_threadSlot, seen);
+    }
+    return seen;
+}
+
+// The watched module reads the clock: a wait it arms next is computed from
+// this reading.
+BOOL WINAPI WatchedClock(LARGE_INTEGER* counter)
+{
+    BOOL done = g_realClock(counter);
+    if (ThreadSeen* seen = Seen()) {
+        seen->waitedAtRead = WaitedForCoreMs(seen);
+        seen->clockReadAt = counter->QuadPart;
+        seen->readLocked = seen->locksHeld > 0;
+    }
+    return done;
+}
+
+// The watched code leaves its locks after working from a reading of the
+// clock (arming its timer, say): a thread the machine held in between kept a
+// timer callback that waits for the lock from sending on time.
+void WINAPI WatchedEnter(LPCRITICAL_SECTION section)
+{
+    g_realEnter(section);
+    if (ThreadSeen* seen = Seen())
+        ++seen->locksHeld;
+}
+
+void WINAPI WatchedLeave(LPCRITICAL_SECTION section)
+{
+    ThreadSeen* seen = Seen();
+    if (seen && seen->locksHeld > 0 && --seen->locksHeld == 0 && seen->readLocked) {
+        seen->readLocked = false;
+        const double waited = WaitedForCoreMs(seen) - seen->waitedAtRead;
+        if (seen->waitedAtRead >= 0 && waited > kLeastWaitMs) {
+            Locked lock;
+            g_stalls.push_back({seen->clockReadAt, ClockNow(), waited});
+        }
+    }
+    g_realLeave(section);
+}
+
+// How long the machine held this thread from the watched code's last reading
+// of the clock until now: a wait armed now starts that much after the code
+// meant it to.
+double HeldSinceClockRead(ThreadSeen* seen)
+{
+    if (!seen || seen->clockReadAt == 0 || seen->waitedAtRead < 0)
+        return 0;
+    const double waited = WaitedForCoreMs(seen);
+    if (waited < 0)
+        return 0;
+    return std::max(0.0, std::min(waited - seen->waitedAtRead, ClockMs(seen->clockReadAt, ClockNow())));
+}
 
 // One armed one-shot timer: freed by its callback (one killed before it fired
 // stays, a few bytes).
 struct WatchedTimer {
     LPTIMECALLBACK callback;
     DWORD_PTR user;
-    LONGLONG due; // 0: armed from another thread, not measured
+    LONGLONG due; // 0: not measured
 };
 
 // When the last watched callback returned. Wine serves every timer from one
@@ -66,20 +180,57 @@ LONGLONG g_callbackEnd = 0;
 void CALLBACK WatchedCallback(UINT id, UINT message, DWORD_PTR user, DWORD_PTR dw1, DWORD_PTR dw2)
 {
     WatchedTimer* timer = reinterpret_cast<WatchedTimer*>(user);
-    if (timer->due != 0)
-        RecordWorst(&g_timerWorstUs, LONG(double(Now() - std::max(timer->due, g_callbackEnd)) / TicksPerUs()));
+    ThreadSeen* seen = Seen();
+    const LONGLONG begin = ClockNow();
+    size_t run;
+    {
+        Locked lock;
+        if (timer->due != 0) {
+            const LONGLONG due = std::max(timer->due, g_callbackEnd);
+            g_stalls.push_back({due, begin, ClockMs(due, begin)});
+        }
+        run = g_callbackRuns.size();
+        g_callbackRuns.push_back({GetCurrentThreadId(), begin, 0});
+    }
+    const double waitedBefore = seen ? WaitedForCoreMs(seen) : -1;
     t_inTimerCallback = true;
     timer->callback(id, message, timer->user, dw1, dw2);
     t_inTimerCallback = false;
-    g_callbackEnd = Now();
+    const double waited = seen ? WaitedForCoreMs(seen) - waitedBefore : 0;
+    g_callbackEnd = ClockNow();
+    {
+        Locked lock;
+        // what the machine held the timer thread while the callback ran
+        if (waitedBefore >= 0 && waited > kLeastWaitMs)
+            g_stalls.push_back({begin, g_callbackEnd, waited});
+        // a Timing that began meanwhile has cleared the list
+        if (run < g_callbackRuns.size() && g_callbackRuns[run].begin == begin)
+            g_callbackRuns[run].end = g_callbackEnd;
+    }
     delete timer;
 }
 
 MMRESULT WINAPI WatchedTimeSetEvent(UINT delay, UINT resolution, LPTIMECALLBACK callback, DWORD_PTR user, UINT flags)
 {
-    if (flags & (TIME_PERIODIC | TIME_CALLBACK_EVENT_SET | TIME_CALLBACK_EVENT_PULSE))
+    if (flags & (TIME_CALLBACK_EVENT_SET | TIME_CALLBACK_EVENT_PULSE))
         return g_realTimeSetEvent(delay, resolution, callback, user, flags);
-    LONGLONG due = t_inTimerCallback ? Now() + LONGLONG(delay * TicksPerUs() * 1000) : 0;
+    if (flags & TIME_PERIODIC) {
+        MMRESULT id = g_realTimeSetEvent(delay, resolution, callback, user, flags);
+        if (id != 0 && g_realTimeKillEvent) {
+            Locked lock;
+            g_periodic.push_back(id);
+        }
+        return id;
+    }
+    ThreadSeen* seen = Seen();
+    bool measured = t_inTimerCallback;
+    if (!measured) {
+        Locked lock;
+        measured = !g_periodic.empty();
+    }
+    // due as the code meant it: from its reading of the clock, which the
+    // machine may have held the thread after
+    LONGLONG due = measured ? ClockPlusMs(ClockNow(), delay - HeldSinceClockRead(seen)) : 0;
     WatchedTimer* timer = new WatchedTimer{callback, user, due};
     MMRESULT id = g_realTimeSetEvent(delay, resolution, WatchedCallback, reinterpret_cast<DWORD_PTR>(timer), flags);
     if (id == 0)
@@ -87,72 +238,195 @@ MMRESULT WINAPI WatchedTimeSetEvent(UINT delay, UINT resolution, LPTIMECALLBACK 
     return id;
 }
 
+MMRESULT WINAPI WatchedTimeKillEvent(UINT id)
+{
+    {
+        Locked lock;
+        g_periodic.erase(std::remove(g_periodic.begin(), g_periodic.end(), id), g_periodic.end());
+    }
+    return g_realTimeKillEvent(id);
+}
+
+std::vector<HMODULE> g_watchedModules;
+
+void* Kernel32(const char* name) { return reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("kernel32.dll"), name)); }
+
 } // namespace
+
+LONGLONG ClockNow()
+{
+    LARGE_INTEGER q;
+    (g_realClock ? g_realClock : QueryPerformanceCounter)(&q);
+    return q.QuadPart;
+}
+
+double ClockMs(LONGLONG from, LONGLONG to) { return double(to - from) / TicksPerMs(); }
+
+LONGLONG ClockPlusMs(LONGLONG from, double ms) { return from + LONGLONG(ms * TicksPerMs()); }
 
 void WatchTimers(HMODULE module)
 {
-    static std::vector<HMODULE> watched;
-    if (std::find(watched.begin(), watched.end(), module) != watched.end())
+    if (TimersWatched(module))
         return;
+    if (!g_realClock) {
+        g_realClock = reinterpret_cast<ClockFn>(Kernel32("QueryPerformanceCounter"));
+        g_realEnter = reinterpret_cast<SectionFn>(Kernel32("EnterCriticalSection"));
+        g_realLeave = reinterpret_cast<SectionFn>(Kernel32("LeaveCriticalSection"));
+    }
     void* previous = PatchImport("winmm.dll", "timeSetEvent", reinterpret_cast<void*>(WatchedTimeSetEvent), module);
     ASSERT_NE(nullptr, previous);
     // winmm's own, or a hook of this program's that leads there
     if (!g_realTimeSetEvent)
         g_realTimeSetEvent = reinterpret_cast<TimeSetEventFn>(previous);
-    watched.push_back(module);
+    // without it the periodic timers cannot be followed: then only timers armed
+    // from a timer's callback are measured
+    void* kill = PatchImport("winmm.dll", "timeKillEvent", reinterpret_cast<void*>(WatchedTimeKillEvent), module);
+    if (kill && !g_realTimeKillEvent)
+        g_realTimeKillEvent = reinterpret_cast<TimeKillEventFn>(kill);
+    PatchImport("kernel32.dll", "QueryPerformanceCounter", reinterpret_cast<void*>(WatchedClock), module);
+    PatchImport("kernel32.dll", "EnterCriticalSection", reinterpret_cast<void*>(WatchedEnter), module);
+    PatchImport("kernel32.dll", "LeaveCriticalSection", reinterpret_cast<void*>(WatchedLeave), module);
+    g_watchedModules.push_back(module);
 }
 
-Timing::Timing()
+bool TimersWatched(HMODULE module)
 {
-    InterlockedExchange(&g_timerWorstUs, 0);
-    for (int i = 0; i < kProbeThreads; ++i)
-        m_threads.push_back(CreateThread(nullptr, 0, Probe, this, 0, nullptr));
+    return std::find(g_watchedModules.begin(), g_watchedModules.end(), module) != g_watchedModules.end();
 }
 
-Timing::~Timing()
+unsigned TimerCallbackAt(DWORD thread, LONGLONG at)
 {
-    StopProbe();
-    for (HANDLE thread : m_threads)
-        CloseHandle(thread);
-}
-
-DWORD WINAPI Timing::Probe(void* self)
-{
-    Timing* timing = static_cast<Timing*>(self);
-    while (!timing->m_stop) {
-        LONGLONG before = Now();
-        Sleep(kProbeStepMs);
-        RecordWorst(&timing->m_worstUs, LONG(double(Now() - before) / TicksPerUs()) - LONG(kProbeStepMs * 1000));
+    Locked lock;
+    for (size_t i = 0; i < g_callbackRuns.size(); ++i) {
+        const CallbackRun& run = g_callbackRuns[i];
+        if (run.thread == thread && run.begin <= at && (run.end == 0 || at <= run.end))
+            return unsigned(i + 1);
     }
     return 0;
 }
 
-void Timing::Between(double value, double lo, double hi, const std::string& what)
+namespace {
+
+void CALLBACK MakeTimerThreadSeen(UINT, UINT, DWORD_PTR done, DWORD_PTR, DWORD_PTR)
 {
-    if (value < lo)
-        ADD_FAILURE() << what << ": " << value << " ms, early: below " << lo << " ms";
-    m_late.push_back({value, hi, what});
+    Seen(true);
+    SetEvent(reinterpret_cast<HANDLE>(done));
 }
 
-void Timing::StopProbe()
+} // namespace
+
+Timing::Timing()
+{
+    Seen(true);
+    if (g_realTimeSetEvent) {
+        HANDLE done = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+        if (g_realTimeSetEvent(1, 1, MakeTimerThreadSeen, reinterpret_cast<DWORD_PTR>(done), TIME_ONESHOT))
+            WaitForSingleObject(done, 2000);
+        CloseHandle(done);
+    }
+    {
+        Locked lock;
+        g_stalls.clear();
+        g_callbackRuns.clear();
+    }
+    m_probes.resize(kProbeThreads);
+    for (Probe& probe : m_probes) {
+        probe.timing = this;
+        probe.stalls.reserve(1 << 15);
+    }
+    for (Probe& probe : m_probes)
+        probe.thread = CreateThread(nullptr, 0, RunProbe, &probe, 0, nullptr);
+}
+
+Timing::~Timing()
+{
+    StopProbes();
+    for (Probe& probe : m_probes)
+        CloseHandle(probe.thread);
+}
+
+DWORD WINAPI Timing::RunProbe(void* self)
+{
+    Probe* probe = static_cast<Probe*>(self);
+    while (!probe->timing->m_stop) {
+        const LONGLONG before = ClockNow();
+        Sleep(kProbeStepMs);
+        const LONGLONG after = ClockNow();
+        const double late = ClockMs(before, after) - kProbeStepMs;
+        if (late > 0)
+            probe->stalls.push_back({before, after, late});
+    }
+    return 0;
+}
+
+void Timing::Between(LONGLONG from, LONGLONG to, double lo, double hi, const std::string& what)
+{
+    const double value = ClockMs(from, to);
+    if (value < lo)
+        ADD_FAILURE() << what << ": " << value << " ms, early: below " << lo << " ms";
+    // a stall that ended before the earliest time allowed delayed nothing of it
+    m_bounds.push_back({lo > 0 ? ClockPlusMs(from, lo) : from, to, value, hi, what});
+}
+
+void Timing::StopProbes()
 {
     m_stop = true;
-    WaitForMultipleObjects(DWORD(m_threads.size()), m_threads.data(), TRUE, INFINITE);
+    for (Probe& probe : m_probes)
+        WaitForSingleObject(probe.thread, INFINITE);
 }
 
 void Timing::Judge()
 {
-    StopProbe();
-    const double allowance = std::max(m_worstUs, g_timerWorstUs) / 1000.0;
-    std::ostringstream report;
-    size_t misses = 0;
-    for (const Late& late : m_late)
-        if (late.value > late.hi + allowance && misses++ < 8)
-            report << "  " << late.what << ": " << late.value << " ms, above " << late.hi << " ms\n";
-    if (misses > 0)
-        ADD_FAILURE() << misses << " times late by more than the " << allowance
-                      << " ms the machine delayed a wait or a timer in the same run:\n"
-                      << report.str();
+    StopProbes();
+    std::vector<Stall> stalls;
+    {
+        Locked lock;
+        stalls = g_stalls;
+    }
+    for (const Probe& probe : m_probes)
+        stalls.insert(stalls.end(), probe.stalls.begin(), probe.stalls.end());
+    // the messages of one batch share their wait: a run is judged by its waits
+    std::vector<std::pair<LONGLONG, LONGLONG>> waits, judgedWaits;
+    std::ostringstream lines, misses, allowances;
+    size_t late = 0;
+    double most = 0;
+    for (const Bound& bound : m_bounds) {
+        double allowance = 0;
+        for (const Stall& stall : stalls)
+            if (stall.to >= bound.from && stall.from <= bound.to)
+                allowance = std::max(allowance, stall.ms);
+        const std::pair<LONGLONG, LONGLONG> wait(bound.from, LONGLONG(bound.hi * 1000));
+        if (std::find(waits.begin(), waits.end(), wait) == waits.end())
+            waits.push_back(wait);
+        lines << "[ on time  ] " << bound.what << ": " << bound.value << " ms";
+        // on time needs no excuse; a late one needs one, up to the ceiling
+        if (allowance > kStallCeilingMs && bound.value > bound.hi) {
+            lines << ", not judged: a stall of " << allowance << " ms in its wait, above the " << kStallCeilingMs
+                  << " ms that may excuse it\n";
+            allowances << (allowances.tellp() > 0 ? " " : "") << "-";
+            continue;
+        }
+        if (std::find(judgedWaits.begin(), judgedWaits.end(), wait) == judgedWaits.end())
+            judgedWaits.push_back(wait);
+        allowance = std::min(allowance, kStallCeilingMs);
+        most = std::max(most, allowance);
+        lines << ", at most " << bound.hi << " + " << allowance << " ms\n";
+        allowances << (allowances.tellp() > 0 ? " " : "") << allowance;
+        if (bound.value > bound.hi + allowance && late++ < 8)
+            misses << "  " << bound.what << ": " << bound.value << " ms, above " << bound.hi << " ms and the "
+                   << allowance << " ms the machine stalled in its wait\n";
+    }
+    std::printf("%s[ on time  ] %u of %u waits judged, the largest allowance %g ms\n", lines.str().c_str(),
+                unsigned(judgedWaits.size()), unsigned(waits.size()), most);
+    std::fflush(stdout);
+    ::testing::Test::RecordProperty("waits_judged",
+                                    std::to_string(judgedWaits.size()) + " of " + std::to_string(waits.size()));
+    ::testing::Test::RecordProperty("allowances_ms", allowances.str());
+    if (late > 0)
+        ADD_FAILURE() << late << " times late by more than the machine stalled during the wait:\n" << misses.str();
+    if (judgedWaits.size() * 2 <= waits.size() && !waits.empty())
+        ADD_FAILURE() << "only " << judgedWaits.size() << " of " << waits.size()
+                      << " waits could be judged: the others met stalls above " << kStallCeilingMs << " ms";
 }
 
 void CheckTimes(const std::function<void(Timing&)>& scenario)

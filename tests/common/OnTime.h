@@ -2,20 +2,35 @@
 //
 // A late timer or a thread that waits for a core only ever delays a message,
 // so a lower bound holds in every run: a time below it fails at once. An upper
-// bound is judged against what the same run measured of the machine, and may
-// be exceeded by no more than the worst delay seen in that run:
-// - probe threads beside the scenario sleep in short steps and record how
-//   late they woke;
+// bound is judged against the stalls the same run measured during that wait
+// (from when the thing was due to when it came; see Between), and may be
+// exceeded by no more than the worst of them:
+// - probe threads beside the scenario sleep in short steps and record when
+//   and how late they woke;
 // - the one-shot timers of a watched module that are armed from a timer's
-//   callback (the timer thread's own chain, as a schedule re-arms itself)
-//   record how late they fired against the delay they were armed with, or
-//   against the end of the callback before when that came later (the timer
-//   thread was busy with the code under test until then).
-// A timer armed from any other thread is not a measure of the machine (Wine's
-// timer thread may serve it late when no other timer is pending), nor is the
-// delay the code asks for: a wrong speed or schedule, also one wrong in only
-// some plays, fails in the run that has it, while a busy machine moves the
-// allowance with the delays it causes. What does not depend on the machine
+//   callback (the timer thread's own chain, as a schedule re-arms itself), or
+//   from any thread while a periodic timer of a watched module lives (it keeps
+//   the timer thread awake), record when and how late they fired against the
+//   delay they were armed with, or against the end of the callback before when
+//   that came later (the timer thread was busy with the code under test until
+//   then);
+// - the kernel's count of how long a thread waited for a core (the test's own
+//   thread and Wine's timer thread) shows what the machine held it while a
+//   timer callback of the watched module ran, between the module's reading of
+//   the clock and the timer it armed from it (the wait then starts later than
+//   the module meant), and between that reading and the release of the locks
+//   it held (a callback waiting for them is delayed as long).
+// A stall before a wait began or after it ended excuses nothing of it. The
+// allowance stops at kStallCeilingMs: a late wait that met a longer stall is
+// not judged (an allowance that large would hide a wrong wait), and a run in
+// which no more than half of its waits could be judged fails. Each judged
+// wait's allowance is printed and recorded as a property of the test, passed
+// or not.
+// Any other timer is not a measure of the machine (Wine's timer thread may
+// serve a timer armed from outside its callbacks late when no other timer is
+// pending), nor is the delay the code asks for: a wrong speed or schedule,
+// also one wrong in only some plays, fails in the run that has it, while a
+// busy machine moves the allowance of the waits it delays. What does not depend on the machine
 // (order, contents, counts) is checked with the usual assertions.
 #pragma once
 
@@ -34,12 +49,24 @@ namespace midi_test {
 // message may go out a millisecond after the clock reading it anchors (seen:
 // 0.35 ms with every core busy).
 const double kEarlyMs = 2.0;
-// How late a message may come beyond the worst delay of the same run: the
-// engine arms whole milliseconds (up to 0.3 ms too long) and works from the
-// timer's callback to the device (well under a millisecond here); a timer
-// armed from another thread first wakes the timer thread, which neither the
-// probes nor the timers' own chain show: a few milliseconds on a busy machine.
+// How late a message may come beyond the stalls of its own wait: the engine
+// arms whole milliseconds (up to 0.3 ms too long) and works from the timer's
+// callback to the device (well under a millisecond here); a timer armed from
+// another thread first wakes the timer thread, which neither the probes nor
+// the timers' own chain show: a few milliseconds on a busy machine.
 const double kLateMs = 4.0;
+// The largest stall that may excuse a late message. With kLateMs it stays
+// below 20 ms, so that no allowance covers a wait a tick or a step too long;
+// a late wait that met a longer stall is left unjudged. On a loaded machine
+// here most allowances stayed below 10 ms, with stalls of 12-25 ms now and
+// then.
+const double kStallCeilingMs = 12.0;
+
+// The clock of every time judged here (QueryPerformanceCounter), as the
+// virtual device's log takes it.
+LONGLONG ClockNow();
+double ClockMs(LONGLONG from, LONGLONG to);
+LONGLONG ClockPlusMs(LONGLONG from, double ms);
 
 class Timing {
 public:
@@ -48,30 +75,54 @@ public:
     Timing(const Timing&) = delete;
     Timing& operator=(const Timing&) = delete;
 
-    // lo <= value, checked at once, and value <= hi + the worst delay of the
-    // run, checked by Judge.
-    void Between(double value, double lo, double hi, const std::string& what);
-    // Stops the probes and fails every upper bound exceeded by more than the
-    // worst delay they and the watched timers saw.
+    // The time from one clock reading to a later one: lo <= it, checked at
+    // once, and it <= hi + the worst stall of its wait, checked by Judge. The
+    // stalls of its wait are those from lo after from up to to: what the
+    // machine delayed before the thing was due delayed nothing of it (code
+    // that keeps a schedule against a clock takes an early delay back, and
+    // code that does not fails).
+    void Between(LONGLONG from, LONGLONG to, double lo, double hi, const std::string& what);
+    // Stops the probes, prints each wait's allowance, and fails every upper
+    // bound exceeded by more than the stalls of its wait, and the run when no
+    // more than half of its waits could be judged.
     void Judge();
 
+    // One stall: a probe's wake-up, a watched timer or a thread of the
+    // watched code held for ms somewhere between from and to.
+    struct Stall {
+        LONGLONG from, to;
+        double ms;
+    };
+
 private:
-    struct Late {
+    struct Bound {
+        LONGLONG from, to;
         double value, hi;
         std::string what;
     };
-    static DWORD WINAPI Probe(void* self);
-    void StopProbe();
+    struct Probe {
+        Timing* timing;
+        HANDLE thread;
+        std::vector<Stall> stalls;
+    };
+    static DWORD WINAPI RunProbe(void* probe);
+    void StopProbes();
 
-    std::vector<Late> m_late;
+    std::vector<Bound> m_bounds;
     volatile bool m_stop = false;
-    std::vector<HANDLE> m_threads;
-    volatile LONG m_worstUs = 0;
+    std::vector<Probe> m_probes;
 };
 
-// Measures the one-shot timers the module arms from timer callbacks (see
-// above); once a module, before its first timer.
+// Measures the one-shot timers the module arms, its readings of the clock and
+// its locks (see above), and numbers the callbacks of all its one-shot
+// timers; once a module, before its first timer.
 void WatchTimers(HMODULE module);
+// Whether WatchTimers watches the module.
+bool TimersWatched(HMODULE module);
+// The watched one-shot timer callback that was running on the thread at that
+// clock reading: callbacks are numbered from 1 as they begin while a Timing
+// lives; 0 when none was.
+unsigned TimerCallbackAt(DWORD thread, LONGLONG at);
 
 // Runs the scenario once and judges its times.
 void CheckTimes(const std::function<void(Timing&)>& scenario);

@@ -52,7 +52,7 @@ protected:
         ASSERT_TRUE(WaitFor([&] { return Shorts().size() > index; }, 5000)) << what;
         std::vector<VirtDev::Entry> shorts = Shorts();
         const double expected = double(index - anchor) * double(kGap / 2 * 100 / uint32_t(100 + percent));
-        timing.Between(VirtDev::MsBetween(shorts[anchor].qpc, shorts[index].qpc), expected - kEarlyMs,
+        timing.Between(shorts[anchor].qpc, shorts[index].qpc, expected - kEarlyMs,
                        expected + kLateMs, what);
     }
 
@@ -119,9 +119,9 @@ TEST_F(DllSpeed, TheLargestSpeedPlaysTheRestAtOnceAndEnds)
         MidiPlayFile(m_window.Handle(), m_path.c_str(), 1);
         ASSERT_TRUE(WaitFor([] { return NoteOns().size() >= 2; }, 5000));
         MidiSetSpeed(INT_MAX);
-        DWORD start = GetTickCount();
+        const LONGLONG start = midi_test::ClockNow();
         EXPECT_EQ(m_window.Take(5000), 1);
-        timing.Between(GetTickCount() - start, 0, 2000, "the rest of the piece");
+        timing.Between(start, midi_test::ClockNow(), 0, 2000, "the rest of the piece");
         EXPECT_EQ(MidiIsStopped(), 1);
         EXPECT_EQ(NoteOns().size(), 60u);
     });

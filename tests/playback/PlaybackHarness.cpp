@@ -202,6 +202,8 @@ std::vector<DWORD> Messages(const std::vector<Entry>& sent)
 
 void ExpectTimeline(const std::vector<Expect>& expected, const std::vector<Entry>& sent, midi_test::Timing& timing)
 {
+    // the batches are told by the timer callbacks that sent them
+    ASSERT_TRUE(midi_test::TimersWatched(GetModuleHandleA(nullptr)));
     ASSERT_EQ(expected.size(), sent.size()) << VirtDev::Describe(sent);
     for (size_t i = 0; i < expected.size(); ++i) {
         const Expect& x = expected[i];
@@ -220,11 +222,18 @@ void ExpectTimeline(const std::vector<Expect>& expected, const std::vector<Entry
         if (x.done)
             continue; // the driver's own time
         std::string what = "message " + std::to_string(i) + " after its anchor, " + VirtDev::Describe(sent[i]);
-        timing.Between(MsBetween(sent[x.anchor], sent[i]), x.rel - midi_test::kEarlyMs, x.rel + midi_test::kLateMs,
+        timing.Between(sent[x.anchor].qpc, sent[i].qpc, x.rel - midi_test::kEarlyMs, x.rel + midi_test::kLateMs,
                        what);
-        if (i > 0 && x.anchor == expected[i - 1].anchor && x.rel == expected[i - 1].rel)
-            timing.Between(MsBetween(sent[i - 1], sent[i]), 0.0, midi_test::kLateMs,
-                           "message " + std::to_string(i) + " in the batch of " + std::to_string(i - 1));
+        if (i > 0 && x.anchor == expected[i - 1].anchor && x.rel == expected[i - 1].rel) {
+            // one batch: sent by one run of one timer callback, or all by one
+            // call from outside any
+            unsigned before = midi_test::TimerCallbackAt(sent[i - 1].thread, sent[i - 1].qpc);
+            unsigned now = midi_test::TimerCallbackAt(sent[i].thread, sent[i].qpc);
+            EXPECT_TRUE(sent[i].thread == sent[i - 1].thread && now == before)
+                << "message " << i << " went out apart from message " << i - 1 << " of its batch: thread "
+                << sent[i - 1].thread << " timer callback " << before << ", then thread " << sent[i].thread
+                << " timer callback " << now << " (0: none)";
+        }
     }
 }
 

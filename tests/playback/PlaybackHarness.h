@@ -62,8 +62,9 @@ std::vector<VirtDev::Entry> Sent(const std::vector<VirtDev::Entry>& log);
 std::vector<VirtDev::Entry> SentAndDone(const std::vector<VirtDev::Entry>& log);
 std::vector<VirtDev::Entry> Sent();
 // Orders and counts exactly; times into timing: each message no more than
-// kEarlyMs early and kLateMs late against its anchor, messages of one batch
-// within kLateMs of each other (both of OnTime.h).
+// kEarlyMs early and kLateMs late against its anchor (both of OnTime.h); the
+// messages of one batch all sent by one run of one timer callback (this
+// program's timers watched, midi_test::WatchTimers), or all from outside any.
 void ExpectTimeline(const std::vector<Expect>& expected, const std::vector<VirtDev::Entry>& sent,
                     midi_test::Timing& timing);
 double MsBetween(const VirtDev::Entry& from, const VirtDev::Entry& to);

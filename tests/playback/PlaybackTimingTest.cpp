@@ -69,7 +69,7 @@ TEST_F(PlaybackTiming, AFirstNoteOnAtZeroWaits250MsOnTheCallersThread)
         size_t note = Find(log, Kind::OutShort);
         ASSERT_LT(note, log.size());
         EXPECT_EQ(GetCurrentThreadId(), log[note].thread);
-        timing.Between(MsBetween(log[reset], log[note]), 250.0 - kEarlyMs, 250.0 + kLateMs,
+        timing.Between(log[reset].qpc, log[note].qpc, 250.0 - kEarlyMs, 250.0 + kLateMs,
                        "the pause before the first Note On");
         ASSERT_TRUE(WaitStopped(p.file, 3000));
         ExpectTimeline(Oracle(events, Rules()), Sent(), timing);
@@ -113,7 +113,7 @@ TEST_F(PlaybackTiming, TheScheduleOfALargePieceStartsWithItsFirstMessage)
         ASSERT_GE(sent.size(), 2u);
         EXPECT_EQ(Packed(events[0].bytes), sent[0].msg);
         EXPECT_EQ(Packed(events[1].bytes), sent[1].msg);
-        timing.Between(MsBetween(sent[0], sent[1]), 270.0 - kEarlyMs, 270.0 + kLateMs,
+        timing.Between(sent[0].qpc, sent[1].qpc, 270.0 - kEarlyMs, 270.0 + kLateMs,
                        "the first Note On, 20 ms and its pause after the first message");
     });
 }
@@ -155,10 +155,10 @@ TEST_F(PlaybackTiming, SpeedChangesDuringPlaybackApplyToTheNextWaits)
         // speed; the change anchors the schedule at the next Note On, from which
         // the waits are the piece's own
         for (int i = 1; i <= 3; ++i)
-            timing.Between(MsBetween(sent[0], sent[i]), i * 150.0 - kEarlyMs, i * 150.0 + kLateMs,
+            timing.Between(sent[0].qpc, sent[i].qpc, i * 150.0 - kEarlyMs, i * 150.0 + kLateMs,
                            "Note On " + std::to_string(i) + " at double speed");
         for (int i = 4; i < 8; ++i)
-            timing.Between(MsBetween(sent[3], sent[i]), (i - 3) * 300.0 - kEarlyMs, (i - 3) * 300.0 + kLateMs,
+            timing.Between(sent[3].qpc, sent[i].qpc, (i - 3) * 300.0 - kEarlyMs, (i - 3) * 300.0 + kLateMs,
                            "Note On " + std::to_string(i) + " at normal speed");
     });
 }
@@ -192,7 +192,7 @@ TEST_F(PlaybackTiming, ALoopingPieceStartsAgain20MsAfterItsLastBatchWithoutEndMe
         std::vector<Entry> first(sent.begin(), sent.begin() + 3), second(sent.begin() + 3, sent.begin() + 6);
         ExpectTimeline(round, first, timing);
         ExpectTimeline(round, second, timing);
-        timing.Between(MsBetween(sent[2], sent[3]), 20.0 - kEarlyMs, 20.0 + kLateMs,
+        timing.Between(sent[2].qpc, sent[3].qpc, 20.0 - kEarlyMs, 20.0 + kLateMs,
                        "from the last batch to the head again");
         EXPECT_EQ(0, notify.Take());
         EXPECT_TRUE(p.file.IsStopped());
@@ -282,7 +282,7 @@ TEST_F(PlaybackTiming, PauseClosesTheDeviceAndResumeWaitsTheWholeDeltaAgain)
         size_t next = Find(log, Kind::OutShort, reopen);
         ASSERT_LT(next, log.size());
         EXPECT_EQ(0x90u | 62 << 8 | 100 << 16, log[next].msg);
-        timing.Between(MsBetween(log[reopen], log[next]), 1000.0 - kEarlyMs, 1000.0 + kLateMs,
+        timing.Between(log[reopen].qpc, log[next].qpc, 1000.0 - kEarlyMs, 1000.0 + kLateMs,
                        "the whole delta after the resume");
         EXPECT_EQ(1, notify.Take());
     });
@@ -365,8 +365,7 @@ void ExpectFastForward(const std::vector<Entry>& sent, size_t from, const std::v
     ASSERT_NE(sorted.end(), pending);
     const uint32_t due = pending->ms;
     auto check = [&](size_t i, double rel, const std::string& what) {
-        double at = MsBetween(sent[0], sent[i]) - due;
-        timing.Between(at, rel - kEarlyMs, rel + kLateMs,
+        timing.Between(midi_test::ClockPlusMs(sent[0].qpc, due), sent[i].qpc, rel - kEarlyMs, rel + kLateMs,
                        what + " after the timer of the item at " + std::to_string(due));
     };
     check(from, 0, "the sound off");
@@ -445,7 +444,7 @@ TEST_F(PlaybackTiming, LongWaitsAreArmedInStepsTheTimerTakes)
         EXPECT_EQ(std::string::npos, ErrorText(p.file).find("timeSetEvent"));
         auto sent = Sent();
         ASSERT_EQ(3u + 32u, sent.size());
-        timing.Between(MsBetween(sent[0], sent[1]), 400.0 - kEarlyMs, 400.0 + kLateMs, "a wait armed in steps");
+        timing.Between(sent[0].qpc, sent[1].qpc, 400.0 - kEarlyMs, 400.0 + kLateMs, "a wait armed in steps");
         EXPECT_EQ(1, notify.Take());
     });
 }

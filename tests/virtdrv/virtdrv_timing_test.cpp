@@ -48,11 +48,37 @@ TEST_F(VirtDrvTiming, ShortMessagesCarryBothClocks) {
     const auto e = VirtDev::Events(Kind::OutShort);
     ASSERT_EQ(2u, e.size());
     const double qpcMs = VirtDev::MsBetween(e[0].qpc, e[1].qpc);
-    timing.Between(qpcMs, 45.0, 150.0, "a Sleep(50) on the fine clock");
+    timing.Between(e[0].qpc, e[1].qpc, 45.0, 150.0, "a Sleep(50) on the fine clock");
     EXPECT_NEAR(qpcMs, static_cast<double>(e[1].ms - e[0].ms), 3.0);
     midiOutClose(h);
   });
 }
+
+// The first output, opened with the callback log. One that a failed
+// assertion leaves with long messages queued is reset and closed before the
+// headers and the log that the driver's thread would call back into are gone
+// (declare it after them).
+class OpenOutput {
+ public:
+  explicit OpenOutput(CallbackLog& cb)
+      : result(midiOutOpen(&h, 0, reinterpret_cast<DWORD_PTR>(&CallbackLog::Proc), cb.Instance(), CALLBACK_FUNCTION)) {}
+  ~OpenOutput() {
+    if (h) {
+      midiOutReset(h);
+      midiOutClose(h);
+    }
+  }
+  OpenOutput(const OpenOutput&) = delete;
+  OpenOutput& operator=(const OpenOutput&) = delete;
+  MMRESULT Close() {
+    const MMRESULT closed = midiOutClose(h);
+    h = nullptr;
+    return closed;
+  }
+
+  HMIDIOUT h = nullptr;
+  const MMRESULT result;
+};
 
 struct LateCase {
   const char* name;
@@ -72,13 +98,13 @@ TEST_P(LateCompletion, DoneArrivesOnTheDriversThreadAfterItsTime) {
     const LateCase c = GetParam();
     VirtDev::SetLongMode(c.mode, c.delayMs);
     CallbackLog cb;
-    HMIDIOUT h = nullptr;
-    ASSERT_EQ(MMSYSERR_NOERROR,
-              midiOutOpen(&h, 0, reinterpret_cast<DWORD_PTR>(&CallbackLog::Proc), cb.Instance(), CALLBACK_FUNCTION));
     std::vector<BYTE> sx(c.bytes, 0x10);
     sx.front() = 0xF0;
     sx.back() = 0xF7;
     MIDIHDR hdr[2] = {};
+    OpenOutput out(cb);
+    ASSERT_EQ(MMSYSERR_NOERROR, out.result);
+    const HMIDIOUT h = out.h;
     for (MIDIHDR& x : hdr) {
       x.lpData = reinterpret_cast<LPSTR>(sx.data());
       x.dwBufferLength = c.bytes;
@@ -96,9 +122,8 @@ TEST_P(LateCompletion, DoneArrivesOnTheDriversThreadAfterItsTime) {
     EXPECT_EQ(reinterpret_cast<DWORD_PTR>(&hdr[0]), done[0].p1);
     EXPECT_EQ(reinterpret_cast<DWORD_PTR>(&hdr[1]), done[1].p1);
     const double second = c.mode == LongMode::Wire ? 2 * c.expectMs : c.expectMs;
-    const double at[2] = {VirtDev::MsBetween(t0, done[0].qpc), VirtDev::MsBetween(t0, done[1].qpc)};
-    timing.Between(at[0], c.expectMs - 1.0, c.expectMs + 40.0, "the first completion");
-    timing.Between(at[1], second - 1.0, second + 40.0, "the second completion");
+    timing.Between(t0, done[0].qpc, c.expectMs - 1.0, c.expectMs + 40.0, "the first completion");
+    timing.Between(t0, done[1].qpc, second - 1.0, second + 40.0, "the second completion");
     for (const CallbackRecord& d : done) {
       EXPECT_NE(GetCurrentThreadId(), d.thread);
       EXPECT_TRUE(d.headerFlags & MHDR_DONE);
@@ -110,7 +135,7 @@ TEST_P(LateCompletion, DoneArrivesOnTheDriversThreadAfterItsTime) {
     EXPECT_EQ(done[0].thread, logged[0].thread);
     EXPECT_EQ(0u, logged[0].msg);
     for (MIDIHDR& x : hdr) EXPECT_EQ(MMSYSERR_NOERROR, midiOutUnprepareHeader(h, &x, sizeof x));
-    EXPECT_EQ(MMSYSERR_NOERROR, midiOutClose(h));
+    EXPECT_EQ(MMSYSERR_NOERROR, out.Close());
   });
 }
 
@@ -123,11 +148,11 @@ INSTANTIATE_TEST_SUITE_P(Modes, LateCompletion,
 TEST_F(VirtDrvTiming, ResetReturnsPendingLongMessagesOnceOnTheCallersThread) {
   VirtDev::SetLongMode(LongMode::Delay, 150);
   CallbackLog cb;
-  HMIDIOUT h = nullptr;
-  ASSERT_EQ(MMSYSERR_NOERROR,
-            midiOutOpen(&h, 0, reinterpret_cast<DWORD_PTR>(&CallbackLog::Proc), cb.Instance(), CALLBACK_FUNCTION));
   BYTE sx[] = {0xF0, 0x01, 0xF7};
   MIDIHDR hdr[2] = {};
+  OpenOutput out(cb);
+  ASSERT_EQ(MMSYSERR_NOERROR, out.result);
+  const HMIDIOUT h = out.h;
   for (MIDIHDR& x : hdr) {
     x.lpData = reinterpret_cast<LPSTR>(sx);
     x.dwBufferLength = sizeof sx;
@@ -144,16 +169,16 @@ TEST_F(VirtDrvTiming, ResetReturnsPendingLongMessagesOnceOnTheCallersThread) {
   ASSERT_EQ(2u, logged.size());
   EXPECT_EQ(1u, logged[1].msg);
   for (MIDIHDR& x : hdr) EXPECT_EQ(MMSYSERR_NOERROR, midiOutUnprepareHeader(h, &x, sizeof x));
-  EXPECT_EQ(MMSYSERR_NOERROR, midiOutClose(h));
+  EXPECT_EQ(MMSYSERR_NOERROR, out.Close());
 }
 
 TEST_F(VirtDrvTiming, LongModeChangesAtRunTime) {
   CallbackLog cb;
-  HMIDIOUT h = nullptr;
-  ASSERT_EQ(MMSYSERR_NOERROR,
-            midiOutOpen(&h, 0, reinterpret_cast<DWORD_PTR>(&CallbackLog::Proc), cb.Instance(), CALLBACK_FUNCTION));
   BYTE sx[] = {0xF0, 0x01, 0xF7};
   MIDIHDR hdr{};
+  OpenOutput out(cb);
+  ASSERT_EQ(MMSYSERR_NOERROR, out.result);
+  const HMIDIOUT h = out.h;
   hdr.lpData = reinterpret_cast<LPSTR>(sx);
   hdr.dwBufferLength = sizeof sx;
   midiOutPrepareHeader(h, &hdr, sizeof hdr);
@@ -169,7 +194,7 @@ TEST_F(VirtDrvTiming, LongModeChangesAtRunTime) {
   EXPECT_EQ(GetCurrentThreadId(), done[1].thread);
   EXPECT_NE(GetCurrentThreadId(), done[2].thread);
   midiOutUnprepareHeader(h, &hdr, sizeof hdr);
-  midiOutClose(h);
+  out.Close();
 }
 
 TEST_F(VirtDrvTiming, InputTimeStampCountsFromStart) {
@@ -246,9 +271,9 @@ TEST_F(WaveAudio, PlaysForTheFilesLengthAndNotifiesSuccess) {
     ASSERT_EQ(0u, Play(id));
     LPARAM device = 0;
     EXPECT_EQ(static_cast<WPARAM>(MCI_NOTIFY_SUCCESSFUL), WaitNotify(window_, 5000, &device));
-    const double elapsed = MsSince(t0);
+    const LONGLONG end = Now();
     EXPECT_EQ(static_cast<LPARAM>(id), device);
-    timing.Between(elapsed, 390.0, 900.0, "the play of 400 ms");
+    timing.Between(t0, end, 390.0, 900.0, "the play of 400 ms");
 
     const auto opens = VirtDev::Events(Kind::WaveOpen);
     ASSERT_EQ(1u, opens.size());
@@ -277,7 +302,7 @@ TEST_F(WaveAudio, StopCutsThePlayShortAndCloses) {
     LPARAM device = 0;
     const WPARAM code = WaitNotify(window_, 2000, &device);
     EXPECT_TRUE(code == MCI_NOTIFY_ABORTED || code == MCI_NOTIFY_SUPERSEDED) << code;
-    timing.Between(MsSince(t0), 0.0, 1500.0, "a play of 3 s stopped after 200 ms");
+    timing.Between(t0, Now(), 0.0, 1500.0, "a play of 3 s stopped after 200 ms");
     EXPECT_EQ(0u, mciSendCommandA(id, MCI_CLOSE, MCI_WAIT, 0));
     EXPECT_TRUE(VirtDev::WaitForEvents(Kind::WaveClose, 1, 1000)) << VirtDev::Describe(VirtDev::Events());
     DeleteFileA(path.c_str());

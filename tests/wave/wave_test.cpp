@@ -20,7 +20,7 @@ std::string WriteWave(const char* name, DWORD ms) { return midi_test::WriteTempW
 struct Notice {
     WPARAM code;
     LPARAM device;
-    DWORD atMs;
+    LONGLONG at; // clock reading (midi_test::ClockNow)
 };
 
 class WaveTest : public ::testing::Test {
@@ -31,7 +31,6 @@ protected:
         ASSERT_NE(m_window, nullptr);
         ASSERT_TRUE(VirtDev::Available());
         VirtDev::ResetState();
-        m_start = timeGetTime();
     }
     void TearDown() override { DestroyWindow(m_window); }
 
@@ -45,7 +44,7 @@ protected:
             MSG msg;
             while (PeekMessageA(&msg, NULL, 0, 0, PM_REMOVE)) {
                 if (msg.message == MM_MCINOTIFY)
-                    got.push_back({msg.wParam, msg.lParam, timeGetTime() - m_start});
+                    got.push_back({msg.wParam, msg.lParam, midi_test::ClockNow()});
                 else
                     DispatchMessageA(&msg);
             }
@@ -55,7 +54,7 @@ protected:
     }
 
     HWND m_window = NULL;
-    DWORD m_start = 0;
+    LONGLONG m_start = 0;
 };
 
 TEST_F(WaveTest, PlayNotifiesSuccessAfterTheFileLength)
@@ -64,7 +63,7 @@ TEST_F(WaveTest, PlayNotifiesSuccessAfterTheFileLength)
         VirtDev::ResetState();
         std::string path = WriteWave("corvane_wave_400.wav", 400);
         CMidiWave wave;
-        m_start = timeGetTime();
+        m_start = midi_test::ClockNow();
         ASSERT_EQ(wave.Play(path.c_str(), m_window), 0u);
         EXPECT_TRUE(wave.IsOpen());
 
@@ -72,7 +71,7 @@ TEST_F(WaveTest, PlayNotifiesSuccessAfterTheFileLength)
         ASSERT_EQ(got.size(), 1u);
         EXPECT_EQ(got[0].code, (WPARAM)MCI_NOTIFY_SUCCESSFUL);
         EXPECT_NE(got[0].device, 0);
-        timing.Between(got[0].atMs, 350, 2000, "the end of a wave of 400 ms");
+        timing.Between(m_start, got[0].at, 350, 2000, "the end of a wave of 400 ms");
 
         // A finished wave keeps its device until stopped.
         EXPECT_TRUE(wave.IsOpen());
@@ -91,9 +90,9 @@ TEST_F(WaveTest, StopWhilePlayingClosesTheDeviceAtOnce)
         CMidiWave wave;
         ASSERT_EQ(wave.Play(path.c_str(), m_window), 0u);
         Sleep(100);
-        DWORD before = timeGetTime();
+        const LONGLONG before = midi_test::ClockNow();
         EXPECT_EQ(wave.Stop(), 0u);
-        timing.Between(timeGetTime() - before, 0, 1000, "the stop");
+        timing.Between(before, midi_test::ClockNow(), 0, 1000, "the stop");
         EXPECT_FALSE(wave.IsOpen());
         EXPECT_EQ(VirtDev::Count(Kind::WaveClose), 1u) << VirtDev::Describe(VirtDev::Events());
         size_t data = VirtDev::Count(Kind::WaveData);
