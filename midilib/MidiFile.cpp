@@ -177,12 +177,7 @@ void CMidiFile::Read(const char* path)
 void CMidiFile::Parse()
 {
     // A piece read again starts empty, whatever it held before.
-    for (CMidiTrack& track : m_Tracks) {
-        track.Clear();
-        track.ResetTiming();
-    }
-    m_nTrackSlots = 0;
-    m_wTracksInUse = 0;
+    EmptyTracks();
     if (!m_pImage)
         return;
     const BYTE* header = FindHeader(m_pImage, m_dwImageSize);
@@ -210,8 +205,26 @@ void CMidiFile::Parse()
     unsigned long long offset = 8ull + m_dwHeaderLength;
     for (int i = 0; i < count && offset < m_dwImageSize; i++) {
         m_Tracks[i].SetRemaining((int)(m_dwImageSize - offset));
-        offset = (unsigned long long)(m_Tracks[i].Parse(i, header + offset) - header);
+        const BYTE* next = m_Tracks[i].Parse(i, header + offset);
+        if (!next) {
+            // Out of memory: a piece with events missing is not kept as if
+            // whole; it stays empty, and says why.
+            EmptyTracks();
+            SetErrnoText(ENOMEM);
+            return;
+        }
+        offset = (unsigned long long)(next - header);
     }
+}
+
+void CMidiFile::EmptyTracks()
+{
+    for (CMidiTrack& track : m_Tracks) {
+        track.Clear();
+        track.ResetTiming();
+    }
+    m_nTrackSlots = 0;
+    m_wTracksInUse = 0;
 }
 
 void CMidiFile::Compute()

@@ -193,6 +193,8 @@ private:
     // Replaces the file name by a copy of name (which may be the current one).
     bool SetFileName(const char* name);
     void SetErrnoText(int error);
+    // Frees every track's nodes: no track in use.
+    void EmptyTracks();
 
     DWORD_PTR m_uSerial = 0;
     CMidiFile* m_pNextLive = nullptr;

@@ -2,6 +2,7 @@
 
 #include "MidiFile.h"
 
+#include <cerrno>
 #include <cstring>
 #include <new>
 
@@ -295,13 +296,14 @@ void CMidiFile::SaveRecording(const char* path)
     const BYTE* tempoBytes = m_pInputHead ? RecordingTempo : m_Tempo;
     CMidiList* tempo = new (std::nothrow) CMidiList(&m_bNumerator, &m_bDenominator, m_Tempo, MIDI_KIND_SET_TEMPO, 0,
                                                     0, 0, NULL, tempoBytes[0], tempoBytes[1], tempoBytes[2], 0, 0);
+    bool whole = tempo && tempo->GetEvent();
     if (tempo) {
         tempo->SetAbsoluteTime(0);
         conductor.Append(tempo, conductorCursor);
     }
 
     LockRecord();
-    for (CMidiInputChunk* item = m_pInputHead; item; item = item->GetNext()) {
+    for (CMidiInputChunk* item = m_pInputHead; item && whole; item = item->GetNext()) {
         CMidiList* node;
         if (item->GetKind() == MIDI_KIND_SYSTEM_EXCLUSIVE) {
             // The driver delivers the leading F0; the event keeps the bytes after it.
@@ -318,8 +320,11 @@ void CMidiFile::SaveRecording(const char* path)
                                                 item->GetStatus() & 0x0F, 0, NULL, item->GetData1(),
                                                 item->GetData2(), item->GetData3(), 0, 0);
         }
-        if (!node)
-            continue;
+        if (!node || !node->GetEvent()) {
+            delete node;
+            whole = false;
+            break;
+        }
         node->SetAbsoluteTime(item->GetTime());
         if (item->GetKind() == MIDI_KIND_SYSTEM_EXCLUSIVE)
             conductor.Append(node, conductorCursor);
@@ -328,6 +333,15 @@ void CMidiFile::SaveRecording(const char* path)
     }
     UnlockRecord();
 
+    if (!whole) {
+        // Out of memory: a recording with messages missing is not saved;
+        // it is kept, whole, for another save.
+        DeleteAfter(conductor, conductorEnd);
+        DeleteAfter(channels, channelsEnd);
+        Compute();
+        SetErrnoText(ENOMEM);
+        return;
+    }
     Compute();
     Write(path);
     if (IsError()) {

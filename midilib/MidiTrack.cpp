@@ -181,8 +181,14 @@ const BYTE* CMidiTrack::Parse(int index, const BYTE* position)
                 break;
             CMidiList* node = new (std::nothrow)
                 CMidiList(&m_bNumerator, &m_bDenominator, m_Tempo, m_pReadPosition, end, &runningStatus);
-            if (!node)
-                break;
+            // Out of memory (the node, or its event, which leaves it no next
+            // data): a track with events missing is no track.
+            if (!node || !node->GetNextData()) {
+                delete node;
+                Clear();
+                ResetTiming();
+                return nullptr;
+            }
             m_nNodeCount++;
             running = node->ComputeAbsoluteTime(running);
             if (last) {
@@ -194,7 +200,7 @@ const BYTE* CMidiTrack::Parse(int index, const BYTE* position)
             last = node;
             const BYTE* next = node->GetNextData();
             // Every event takes at least one byte; stop rather than stall.
-            if (!next || next <= m_pReadPosition)
+            if (next <= m_pReadPosition)
                 break;
             m_pReadPosition = next;
             if (m_pReadPosition >= chunkEnd)

@@ -23,7 +23,8 @@ public:
     void SetRemaining(int bytes);
     // Empties the track and reads the chunk found at or after position,
     // reading nothing past the end of the image given by SetRemaining.
-    // Returns where the next chunk is expected.
+    // Returns where the next chunk is expected, or null, with the track
+    // empty, when a node could not be allocated.
     const BYTE* Parse(int index, const BYTE* position);
     void Write(FILE* file);
     void Clear();

@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "AllocationFailure.h"
 #include "JobThread.h"
 #include "MidiEvent.h"
 #include "MidiFileTestUtil.h"
@@ -42,12 +43,6 @@ int TotalNodes(CMidiFile& file)
         n += NodeCount(file, i);
     return n;
 }
-
-// Lets every allocation succeed again when a test ends, passed or not.
-struct FailureScope {
-    explicit FailureScope(long count) { MidiFailAllocationsAfter(count); }
-    ~FailureScope() { MidiFailAllocationsAfter(-1); }
-};
 
 CMidiList* NewNode(int kind, const void* data = nullptr, int length = 0)
 {
@@ -154,54 +149,184 @@ TEST(MidiFileMemory, TrackEditsFreeEachNode)
 }
 
 // Allocation order of a parse: each node, then its event, then the event's
-// bytes (text). When allocation k fails, the nodes read so far stay: a node
-// whose event failed is kept without an event and the track ends there; a
-// text whose bytes failed is kept without them and the parse goes on.
+// bytes (text); the piece below takes 13. Whichever of them fails (and every
+// one after it), the piece is not kept with events missing: it is empty, no
+// track in use, and the file reports the failure. Once all succeed, the
+// whole piece.
 TEST(MidiFileMemory, FailureAtEveryAllocationOfAParse)
 {
     const Bytes image = SmfImage(480, {Cat({NoteOn(0, 0, 60, 100), Meta(10, 0x05, {'l', 'a'}),
                                             NoteOff(10, 0, 60, 0), EndOfTrack(0)}),
                                        Cat({NoteOn(0, 1, 62, 100), EndOfTrack(5)})});
-    struct Expected {
-        int nodes0, events0, nodes1;
-        bool textBytes;
-    };
-    // Allocations: track 0 node, event, node, event, text, node, event, node,
-    // event (9), then track 1 node, event, node, event (13).
-    const Expected expected[] = {
-        {0, 0, 0, false}, {1, 0, 0, false}, {1, 1, 0, false}, {2, 1, 0, false}, {2, 2, 0, false},
-        {2, 2, 0, true},  {3, 2, 0, true},  {3, 3, 0, true},  {4, 3, 0, true},  {4, 4, 0, true},
-        {4, 4, 1, true},  {4, 4, 1, true},  {4, 4, 2, true},  {4, 4, 2, true},
-    };
-    for (long k = 0; k < (long)(sizeof(expected) / sizeof(expected[0])); k++) {
+    const long kAllocations = 13;
+    for (long k = 0; k <= kAllocations; k++) {
         SCOPED_TRACE(k);
         std::unique_ptr<CMidiFile> file;
+        BYTE error = 0;
+        std::string text;
         {
             FailureScope failing(k);
             file = std::make_unique<CMidiFile>(image.data(), (int)image.size());
+            error = file->IsError();
+            text = file->GetErrorText();
+            // What is left computes and writes as any piece does.
             file->Compute();
             file->Write(TempPath("memory-fail.mid").c_str());
         }
-        const Expected& e = expected[k];
-        EXPECT_EQ(NodeCount(*file, 0), e.nodes0);
-        EXPECT_EQ(NodeCount(*file, 1), e.nodes1);
-        int events = 0;
-        for (CMidiList* node = file->m_Tracks[0].GetFirst(); node; node = node->GetNext())
-            events += node->GetEvent() != nullptr;
-        EXPECT_EQ(events, e.events0);
-        CMidiList* lyric = file->m_Tracks[0].GetFirst() ? file->m_Tracks[0].GetFirst()->GetNext() : nullptr;
-        if (lyric && lyric->GetEvent()) {
+        const bool whole = k == kAllocations;
+        EXPECT_EQ(error, whole ? 0 : 1);
+        if (!whole) {
+            EXPECT_NE(text, "");
+        }
+        EXPECT_EQ(file->m_wTracksInUse, whole ? 2 : 0);
+        EXPECT_EQ(file->m_nTrackSlots, whole ? 2 : 0);
+        EXPECT_EQ(NodeCount(*file, 0), whole ? 4 : 0);
+        EXPECT_EQ(NodeCount(*file, 1), whole ? 2 : 0);
+        if (whole) {
+            CMidiList* lyric = file->m_Tracks[0].GetFirst()->GetNext();
             EXPECT_EQ(lyric->GetKind(), MIDI_KIND_LYRICS);
-            if (e.textBytes)
-                EXPECT_STREQ(lyric->GetTextIfType(0xFFFF), "la");
-            else
-                EXPECT_EQ(lyric->GetTextIfType(0xFFFF), nullptr);
+            EXPECT_STREQ(lyric->GetTextIfType(0xFFFF), "la");
         }
     }
-    // And once all succeed again, the whole piece.
+}
+
+namespace {
+
+// Reserves all of the process's free address space, in decreasing sizes
+// down to the allocation granularity, but for one hole of bytes (rounded up
+// to the granularity); everything is released when it goes.
+class AddressSpaceHole {
+public:
+    explicit AddressSpaceHole(size_t bytes)
+    {
+        SYSTEM_INFO info;
+        GetSystemInfo(&info);
+        const size_t granule = info.dwAllocationGranularity;
+        m_hole = (bytes + granule - 1) / granule * granule;
+        // The list is never grown while the space is being filled.
+        m_reserved.reserve(MostReservations);
+        for (size_t size = (size_t)1 << 30; size >= granule; size /= 2) {
+            while (m_reserved.size() < MostReservations) {
+                void* p = VirtualAlloc(nullptr, size, MEM_RESERVE, PAGE_NOACCESS);
+                if (!p)
+                    break;
+                m_reserved.push_back({p, size});
+            }
+        }
+        if (m_reserved.size() == MostReservations)
+            return;
+        // The smallest reservation the hole fits in is freed, and all of it
+        // but the hole reserved again.
+        auto fits = [this](const Reservation& r) { return r.size >= m_hole; };
+        auto smallest = m_reserved.end();
+        for (auto r = m_reserved.begin(); r != m_reserved.end(); ++r)
+            if (fits(*r) && (smallest == m_reserved.end() || r->size < smallest->size))
+                smallest = r;
+        if (smallest == m_reserved.end())
+            return;
+        Reservation freed = *smallest;
+        m_reserved.erase(smallest);
+        VirtualFree(freed.base, 0, MEM_RELEASE);
+        m_made = true;
+        if (freed.size == m_hole)
+            return;
+        char* rest = static_cast<char*>(freed.base) + m_hole;
+        void* p = VirtualAlloc(rest, freed.size - m_hole, MEM_RESERVE, PAGE_NOACCESS);
+        if (p)
+            m_reserved.push_back({p, freed.size - m_hole});
+        else
+            m_made = false;
+    }
+    AddressSpaceHole(const AddressSpaceHole&) = delete;
+    AddressSpaceHole& operator=(const AddressSpaceHole&) = delete;
+    ~AddressSpaceHole()
+    {
+        for (const Reservation& r : m_reserved)
+            VirtualFree(r.base, 0, MEM_RELEASE);
+    }
+
+    // Whether everything but the hole is reserved.
+    bool Made() const { return m_made && !m_reserved.empty(); }
+    // Whether a block of size bytes can still be reserved (it is not kept).
+    static bool CanReserve(size_t size)
+    {
+        void* p = VirtualAlloc(nullptr, size, MEM_RESERVE, PAGE_NOACCESS);
+        if (p)
+            VirtualFree(p, 0, MEM_RELEASE);
+        return p != nullptr;
+    }
+
+private:
+    struct Reservation {
+        void* base;
+        size_t size;
+    };
+    static const size_t MostReservations = 8192;
+    std::vector<Reservation> m_reserved;
+    size_t m_hole = 0;
+    bool m_made = false;
+};
+
+} // namespace
+
+// A process whose address space runs out while a file is read, as a large
+// file does in a 32-bit process: the image fits, its nodes do not. The piece
+// is not kept with events missing; it stays empty and reports why, and the
+// process goes on. With the memory back, the same image reads whole.
+TEST(MidiFileMemory, AddressSpaceRunningOutWhileReadingLeavesThePieceEmpty)
+{
+    if (sizeof(void*) == 8)
+        GTEST_SKIP() << "a 64-bit address space cannot be filled: Wine keeps a byte of state for every page "
+                        "reserved, some 25 GB for all of it (the allocation failures of a parse are tested "
+                        "on both builds by FailureAtEveryAllocationOfAParse)";
+    // One note and some 600000 more in running status: under 2 MB of image,
+    // tens of MB of nodes.
+    const int kEvents = 600000;
+    Bytes track = NoteOn(0, 0, 60, 100);
+    for (int i = 0; i < kEvents; i++) {
+        const Bytes more = {0x00, uint8_t(i % 128), uint8_t(i % 2 ? 0 : 100)};
+        track.insert(track.end(), more.begin(), more.end());
+    }
+    const Bytes eot = EndOfTrack(0);
+    track.insert(track.end(), eot.begin(), eot.end());
+    const Bytes image = SmfImage(480, {track});
+    // The image's copy and a little more; every node is bigger than the
+    // bytes of its event.
+    const size_t hole = image.size() + 1024 * 1024;
+
+    BYTE error = 0;
+    char text[128] = "";
+    int tracksInUse = -1, slots = -1, nodes = -1;
+    bool made = false, holeStayed = false;
+    {
+        AddressSpaceHole space(hole);
+        made = space.Made();
+        holeStayed = AddressSpaceHole::CanReserve(image.size());
+        if (made) {
+            // The error flag tells that the image was allocated and read: when
+            // the image itself cannot be, the piece is empty without one.
+            CMidiFile file(image.data(), (int)image.size());
+            error = file.IsError();
+            strncpy(text, file.GetErrorText(), sizeof(text) - 1);
+            tracksInUse = file.m_wTracksInUse;
+            slots = file.m_nTrackSlots;
+            nodes = NodeCount(file, 0);
+        }
+    }
+    // Reported once the address space is back, so that the test's own
+    // allocations cannot fail.
+    ASSERT_TRUE(made) << "the address space could not be filled but for a hole";
+    EXPECT_TRUE(holeStayed) << "the hole was taken before the file was read";
+    EXPECT_EQ(error, 1);
+    EXPECT_STRNE(text, "");
+    EXPECT_EQ(tracksInUse, 0);
+    EXPECT_EQ(slots, 0);
+    EXPECT_EQ(nodes, 0);
+
     CMidiFile whole(image.data(), (int)image.size());
-    EXPECT_EQ(NodeCount(whole, 0), 4);
-    EXPECT_EQ(NodeCount(whole, 1), 2);
+    EXPECT_EQ(whole.IsError(), 0);
+    EXPECT_EQ(whole.m_wTracksInUse, 1);
+    EXPECT_EQ(NodeCount(whole, 0), kEvents + 2);
 }
 
 TEST(MidiFileMemory, FailedEditsLeaveTheTrack)

@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "AllocationFailure.h"
 #include "CallbackHold.h"
 #include "ComputeCheck.h"
 #include "MidiFile.h"
@@ -370,6 +371,41 @@ TEST_F(RecorderTest, AFailedSaveKeepsTheWholeRecording)
     m_file.SaveRecording(path.c_str());
     EXPECT_EQ(ReadFile(path), Cat({Header(1, 2), TrackChunk(Cat({kRecordingTempo, kEnd})),
                                    TrackChunk(Cat({kStart, {0x87, 0x68, 0x90, 0x3C, 0x64}, kEnd}))}));
+    DeleteFileA(path.c_str());
+}
+
+// A save takes two allocations for its tempo, then two for each message (a
+// node and its event). Whichever of them fails, no file is written with
+// messages missing: the save reports it and keeps the whole recording.
+TEST_F(RecorderTest, ASaveOutOfMemoryWritesNothingAndKeepsTheWholeRecording)
+{
+    Start(0);
+    Short(0x643C90, 1000);
+    const BYTE sysex[] = {0xF0, 0x43, 0xF7};
+    VirtDev::InjectLong(kLastInput, sysex, sizeof sysex, 1100);
+    Short(0x003C80, 1200);
+    m_file.StopRecording();
+
+    const std::string path = ScratchPath("corvane_rec_nomem.mid");
+    DeleteFileA(path.c_str());
+    const long kAllocations = 2 + 2 * 3;
+    for (long k = 0; k < kAllocations; k++) {
+        SCOPED_TRACE(k);
+        {
+            FailureScope failing(k);
+            m_file.SaveRecording(path.c_str());
+        }
+        EXPECT_TRUE(m_file.IsError());
+        EXPECT_STRNE(m_file.GetErrorText(), "");
+        EXPECT_FALSE(FileExists(path));
+        DeleteFileA(path.c_str());
+    }
+
+    m_file.SaveRecording(path.c_str());
+    EXPECT_FALSE(m_file.IsError());
+    EXPECT_EQ(ReadFile(path),
+              Cat({Header(1, 2), TrackChunk(Cat({kRecordingTempo, {0x88, 0x4C, 0xF0, 0x02, 0x43, 0xF7}, kEnd})),
+                   TrackChunk(Cat({kStart, {0x87, 0x68, 0x90, 0x3C, 0x64, 0x81, 0x48, 0x80, 0x3C, 0x00}, kEnd}))}));
     DeleteFileA(path.c_str());
 }
 
