@@ -118,11 +118,6 @@ void NTAPI OnThreadEnd(PVOID, DWORD reason, PVOID)
 // thread data cannot turn them off (DisableThreadLibraryCalls fails for it).
 const PIMAGE_TLS_CALLBACK threadEndCallback __attribute__((section(".CRT$XLM"), used)) = OnThreadEnd;
 
-size_t ClassBytes(size_t index)
-{
-    return (index + 1) * Granule;
-}
-
 // An object of the class from the free list, else from the block.
 void* Take(Pool& pool, size_t index)
 {

@@ -70,6 +70,12 @@ inline void* ThreadBlock()
 void* Allocate(size_t size);
 void Free(void* p, size_t size);
 
+// The bytes of each object of a class.
+inline size_t ClassBytes(size_t index)
+{
+    return (index + 1) * Granule;
+}
+
 // Changes a count of a pool (by a negative amount as its size_t wraps): the
 // owner's only on its thread, the shared one's under its lock, so a load and a
 // store do; other threads only read them (MidiLiveObjects).
@@ -91,7 +97,7 @@ inline void* MidiAllocate(size_t size)
         FreeObject*& head = ownPool.pool.freeLists[index];
         if (FreeObject* object = head) {
             head = object->next;
-            AddBytes(ownPool.pool.listBytes[index], 0 - (index + 1) * Granule);
+            AddBytes(ownPool.pool.listBytes[index], 0 - ClassBytes(index));
             return object;
         }
     }
@@ -103,7 +109,7 @@ inline void MidiFree(void* p, size_t size)
 {
     using namespace midi_memory;
     if (p && size - 1 < LargestClass && ownPool.owner.load(std::memory_order_relaxed) == ThreadBlock()) {
-        const size_t index = (size - 1) / Granule, rounded = (index + 1) * Granule;
+        const size_t index = (size - 1) / Granule, rounded = ClassBytes(index);
         FreeObject*& head = ownPool.pool.freeLists[index];
         if (head && ownPool.pool.listBytes[index].load(std::memory_order_relaxed) + rounded < OwnListBytes) {
             FreeObject* object = static_cast<FreeObject*>(p);

@@ -190,8 +190,6 @@ std::vector<Entry> SentAndDone(const std::vector<Entry>& log)
     return out;
 }
 
-double MsBetween(const Entry& from, const Entry& to) { return VirtDev::MsBetween(from.qpc, to.qpc); }
-
 std::vector<DWORD> Messages(const std::vector<Entry>& sent)
 {
     std::vector<DWORD> out;

@@ -67,7 +67,6 @@ std::vector<VirtDev::Entry> Sent();
 // program's timers watched, midi_test::WatchTimers), or all from outside any.
 void ExpectTimeline(const std::vector<Expect>& expected, const std::vector<VirtDev::Entry>& sent,
                     midi_test::Timing& timing);
-double MsBetween(const VirtDev::Entry& from, const VirtDev::Entry& to);
 std::vector<DWORD> Messages(const std::vector<VirtDev::Entry>& sent);
 bool IsNoteOn(DWORD msg);
 std::vector<DWORD> EndMessages();

@@ -25,17 +25,7 @@ class VirtDrvTiming : public ::testing::Test {
   }
 };
 
-double MsSince(LONGLONG qpc) {
-  LARGE_INTEGER now;
-  QueryPerformanceCounter(&now);
-  return VirtDev::MsBetween(qpc, now.QuadPart);
-}
-
-LONGLONG Now() {
-  LARGE_INTEGER q;
-  QueryPerformanceCounter(&q);
-  return q.QuadPart;
-}
+double MsSince(LONGLONG qpc) { return midi_test::ClockMs(qpc, midi_test::ClockNow()); }
 
 TEST_F(VirtDrvTiming, ShortMessagesCarryBothClocks) {
   CheckTimes([&](Timing& timing) {
@@ -110,7 +100,7 @@ TEST_P(LateCompletion, DoneArrivesOnTheDriversThreadAfterItsTime) {
       x.dwBufferLength = c.bytes;
       ASSERT_EQ(MMSYSERR_NOERROR, midiOutPrepareHeader(h, &x, sizeof x));
     }
-    const LONGLONG t0 = Now();
+    const LONGLONG t0 = midi_test::ClockNow();
     for (MIDIHDR& x : hdr) ASSERT_EQ(MMSYSERR_NOERROR, midiOutLongMsg(h, &x, sizeof x));
     if (c.expectMs >= 10) {  // a shorter completion may already have come on a loaded machine
       EXPECT_EQ(0u, cb.Count(MOM_DONE));
@@ -203,7 +193,7 @@ TEST_F(VirtDrvTiming, InputTimeStampCountsFromStart) {
   ASSERT_EQ(MMSYSERR_NOERROR,
             midiInOpen(&h, 0, reinterpret_cast<DWORD_PTR>(&CallbackLog::Proc), cb.Instance(), CALLBACK_FUNCTION));
   ASSERT_EQ(MMSYSERR_NOERROR, midiInStart(h));
-  const LONGLONG t0 = Now();
+  const LONGLONG t0 = midi_test::ClockNow();
   Sleep(60);
   ASSERT_EQ(MMSYSERR_NOERROR, VirtDev::InjectShort(0, 0x403C90));
   const double elapsed = MsSince(t0);
@@ -267,11 +257,11 @@ TEST_F(WaveAudio, PlaysForTheFilesLengthAndNotifiesSuccess) {
     const std::string path = WriteWave("virtdrv_400ms.wav", 400);
     const MCIDEVICEID id = Open(path);
     ASSERT_NE(0u, id);
-    const LONGLONG t0 = Now();
+    const LONGLONG t0 = midi_test::ClockNow();
     ASSERT_EQ(0u, Play(id));
     LPARAM device = 0;
     EXPECT_EQ(static_cast<WPARAM>(MCI_NOTIFY_SUCCESSFUL), WaitNotify(window_, 5000, &device));
-    const LONGLONG end = Now();
+    const LONGLONG end = midi_test::ClockNow();
     EXPECT_EQ(static_cast<LPARAM>(id), device);
     timing.Between(t0, end, 390.0, 900.0, "the play of 400 ms");
 
@@ -295,14 +285,14 @@ TEST_F(WaveAudio, StopCutsThePlayShortAndCloses) {
     const std::string path = WriteWave("virtdrv_3s.wav", 3000);
     const MCIDEVICEID id = Open(path);
     ASSERT_NE(0u, id);
-    const LONGLONG t0 = Now();
+    const LONGLONG t0 = midi_test::ClockNow();
     ASSERT_EQ(0u, Play(id));
     Sleep(200);
     EXPECT_EQ(0u, mciSendCommandA(id, MCI_STOP, MCI_WAIT, 0));
     LPARAM device = 0;
     const WPARAM code = WaitNotify(window_, 2000, &device);
     EXPECT_TRUE(code == MCI_NOTIFY_ABORTED || code == MCI_NOTIFY_SUPERSEDED) << code;
-    timing.Between(t0, Now(), 0.0, 1500.0, "a play of 3 s stopped after 200 ms");
+    timing.Between(t0, midi_test::ClockNow(), 0.0, 1500.0, "a play of 3 s stopped after 200 ms");
     EXPECT_EQ(0u, mciSendCommandA(id, MCI_CLOSE, MCI_WAIT, 0));
     EXPECT_TRUE(VirtDev::WaitForEvents(Kind::WaveClose, 1, 1000)) << VirtDev::Describe(VirtDev::Events());
     DeleteFileA(path.c_str());
