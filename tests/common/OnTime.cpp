@@ -66,9 +66,14 @@ std::vector<CallbackRun> g_callbackRuns;
 // served as late as the machine makes it.
 std::vector<UINT> g_periodic;
 
-// What a thread that runs watched code saw of itself, in a slot of the
-// system's own (the hooks run on threads this program did not make).
-thread_local bool t_inTimerCallback = false;
+// Whether this thread runs a watched timer callback now, and what a thread
+// that runs watched code saw of itself: in slots of the system's own. The
+// hooks run on threads this program did not make, and a thread-local
+// variable of the compiler's allocates on a thread's first use, which on a
+// new timer thread (Wine makes one whenever no timer was pending) held the
+// engine's first callback for up to 5 ms on a busy machine.
+DWORD g_inCallbackSlot = TlsAlloc();
+bool InTimerCallback() { return TlsGetValue(g_inCallbackSlot) != nullptr; }
 
 struct ThreadSeen {
     HANDLE schedstat;     // this thread's counts of the kernel
@@ -97,10 +102,11 @@ double WaitedForCoreMs(ThreadSeen* seen)
     return double(waiting) / 1e6;
 }
 
-// This thread's record (kept for the thread's life: a few threads a
-// program). Opening the kernel's counts takes a while on a busy machine, so
-// that only a Timing makes records, before the scenario: for its own thread
-// and Wine's timer thread. A hook on another thread finds none.
+// This thread's record, freed when the thread ends. Opening the kernel's
+// counts takes a while on a busy machine (up to tens of ms), so that the
+// records are made outside the watched code's work: by a Timing for its own
+// thread, and on Wine's timer thread from a timer of the watcher's own (see
+// SeeTimerThread). A hook on another thread finds none.
 ThreadSeen* Seen(bool make = false)
 {
     ThreadSeen* seen = static_cast<ThreadSeen*>(TlsGetValue(g_threadSlot));
@@ -112,6 +118,52 @@ ThreadSeen* Seen(bool make = false)
         TlsSetValue(g_threadSlot, seen);
     }
     return seen;
+}
+
+void NTAPI ForgetEndedThread(PVOID, DWORD reason, PVOID)
+{
+    if (reason != DLL_THREAD_DETACH)
+        return;
+    ThreadSeen* seen = static_cast<ThreadSeen*>(TlsGetValue(g_threadSlot));
+    if (!seen)
+        return;
+    TlsSetValue(g_threadSlot, nullptr);
+    if (seen->schedstat != INVALID_HANDLE_VALUE)
+        CloseHandle(seen->schedstat);
+    HeapFree(GetProcessHeap(), 0, seen);
+}
+// Called by the loader on every thread's end (Wine's timer threads come and
+// go with the plays).
+const PIMAGE_TLS_CALLBACK forgetEndedThread __attribute__((section(".CRT$XLM"), used)) = ForgetEndedThread;
+
+// Timings alive now.
+int g_timings = 0;
+
+// Wine serves every timer from one thread, which it ends when no timer is
+// pending and makes anew for the next one: the thread that serves a play is
+// new to the watcher, and a watched periodic timer keeps it for the play's
+// life. Its record is made by a timer of winmm's own (no hook of this
+// program holds, fails or watches it) when a Timing begins and when a watched
+// periodic timer starts while one lives. The time that takes held the timer
+// thread from the watched timers: a stall.
+void CALLBACK MakeTimerThreadSeen(UINT, UINT, DWORD_PTR done, DWORD_PTR, DWORD_PTR)
+{
+    const LONGLONG begin = ClockNow();
+    Seen(true);
+    const LONGLONG end = ClockNow();
+    {
+        Locked lock;
+        g_stalls.push_back({begin, end, ClockMs(begin, end)});
+    }
+    if (done)
+        SetEvent(reinterpret_cast<HANDLE>(done));
+}
+
+bool SeeTimerThread(HANDLE done)
+{
+    static const TimeSetEventFn winmm = reinterpret_cast<TimeSetEventFn>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("winmm.dll"), "timeSetEvent")));
+    return winmm && winmm(1, 1, MakeTimerThreadSeen, reinterpret_cast<DWORD_PTR>(done), TIME_ONESHOT) != 0;
 }
 
 // The watched module reads the clock: a wait it arms next is computed from
@@ -193,9 +245,9 @@ void CALLBACK WatchedCallback(UINT id, UINT message, DWORD_PTR user, DWORD_PTR d
         g_callbackRuns.push_back({GetCurrentThreadId(), begin, 0});
     }
     const double waitedBefore = seen ? WaitedForCoreMs(seen) : -1;
-    t_inTimerCallback = true;
+    TlsSetValue(g_inCallbackSlot, timer);
     timer->callback(id, message, timer->user, dw1, dw2);
-    t_inTimerCallback = false;
+    TlsSetValue(g_inCallbackSlot, nullptr);
     const double waited = seen ? WaitedForCoreMs(seen) - waitedBefore : 0;
     g_callbackEnd = ClockNow();
     {
@@ -217,13 +269,19 @@ MMRESULT WINAPI WatchedTimeSetEvent(UINT delay, UINT resolution, LPTIMECALLBACK 
     if (flags & TIME_PERIODIC) {
         MMRESULT id = g_realTimeSetEvent(delay, resolution, callback, user, flags);
         if (id != 0 && g_realTimeKillEvent) {
-            Locked lock;
-            g_periodic.push_back(id);
+            bool timed;
+            {
+                Locked lock;
+                g_periodic.push_back(id);
+                timed = g_timings > 0;
+            }
+            if (timed)
+                SeeTimerThread(nullptr);
         }
         return id;
     }
     ThreadSeen* seen = Seen();
-    bool measured = t_inTimerCallback;
+    bool measured = InTimerCallback();
     if (!measured) {
         Locked lock;
         measured = !g_periodic.empty();
@@ -305,27 +363,16 @@ unsigned TimerCallbackAt(DWORD thread, LONGLONG at)
     return 0;
 }
 
-namespace {
-
-void CALLBACK MakeTimerThreadSeen(UINT, UINT, DWORD_PTR done, DWORD_PTR, DWORD_PTR)
-{
-    Seen(true);
-    SetEvent(reinterpret_cast<HANDLE>(done));
-}
-
-} // namespace
-
 Timing::Timing()
 {
     Seen(true);
-    if (g_realTimeSetEvent) {
-        HANDLE done = CreateEventA(nullptr, TRUE, FALSE, nullptr);
-        if (g_realTimeSetEvent(1, 1, MakeTimerThreadSeen, reinterpret_cast<DWORD_PTR>(done), TIME_ONESHOT))
-            WaitForSingleObject(done, 2000);
-        CloseHandle(done);
-    }
+    HANDLE done = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    if (SeeTimerThread(done))
+        WaitForSingleObject(done, 2000);
+    CloseHandle(done);
     {
         Locked lock;
+        ++g_timings;
         g_stalls.clear();
         g_callbackRuns.clear();
     }
@@ -340,6 +387,10 @@ Timing::Timing()
 
 Timing::~Timing()
 {
+    {
+        Locked lock;
+        --g_timings;
+    }
     StopProbes();
     for (Probe& probe : m_probes)
         CloseHandle(probe.thread);
