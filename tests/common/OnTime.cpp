@@ -81,6 +81,7 @@ struct ThreadSeen {
     double waitedAtRead;  // how long it had waited for a core then, ms
     int locksHeld;        // locks the watched code on this thread holds
     bool readLocked;      // that reading came while it held them
+    LONGLONG sentAfter;   // the reading its last measured send followed
 };
 DWORD g_threadSlot = TlsAlloc();
 
@@ -170,9 +171,14 @@ bool SeeTimerThread(HANDLE done)
 // this reading.
 BOOL WINAPI WatchedClock(LARGE_INTEGER* counter)
 {
+    // The kernel's counts first: reading them may block for a tick on a busy
+    // machine (Wine's file read waits for a lock of its own), which must come
+    // before the code's reading, not between it and what the code does next.
+    ThreadSeen* seen = Seen();
+    const double waited = seen ? WaitedForCoreMs(seen) : -1;
     BOOL done = g_realClock(counter);
-    if (ThreadSeen* seen = Seen()) {
-        seen->waitedAtRead = WaitedForCoreMs(seen);
+    if (seen) {
+        seen->waitedAtRead = waited;
         seen->clockReadAt = counter->QuadPart;
         seen->readLocked = seen->locksHeld > 0;
     }
@@ -192,28 +198,80 @@ void WINAPI WatchedEnter(LPCRITICAL_SECTION section)
 void WINAPI WatchedLeave(LPCRITICAL_SECTION section)
 {
     ThreadSeen* seen = Seen();
-    if (seen && seen->locksHeld > 0 && --seen->locksHeld == 0 && seen->readLocked) {
+    const bool last = seen && seen->locksHeld > 0 && --seen->locksHeld == 0 && seen->readLocked;
+    const LONGLONG released = ClockNow();
+    g_realLeave(section);
+    // the counts after the release, which a waiting callback must not wait for
+    if (last) {
         seen->readLocked = false;
         const double waited = WaitedForCoreMs(seen) - seen->waitedAtRead;
         if (seen->waitedAtRead >= 0 && waited > kLeastWaitMs) {
             Locked lock;
-            g_stalls.push_back({seen->clockReadAt, ClockNow(), waited});
+            g_stalls.push_back({seen->clockReadAt, released, waited});
         }
     }
-    g_realLeave(section);
 }
 
 // How long the machine held this thread from the watched code's last reading
-// of the clock until now: a wait armed now starts that much after the code
-// meant it to.
-double HeldSinceClockRead(ThreadSeen* seen)
+// of the clock up to until, as its counts show now.
+double HeldSinceClockRead(ThreadSeen* seen, LONGLONG until)
 {
     if (!seen || seen->clockReadAt == 0 || seen->waitedAtRead < 0)
         return 0;
     const double waited = WaitedForCoreMs(seen);
     if (waited < 0)
         return 0;
-    return std::max(0.0, std::min(waited - seen->waitedAtRead, ClockMs(seen->clockReadAt, ClockNow())));
+    return std::max(0.0, std::min(waited - seen->waitedAtRead, ClockMs(seen->clockReadAt, until)));
+}
+
+// A message the watched module sent after a reading of the clock, and how
+// long the machine held the thread from that reading until the call: the
+// device's log takes its time within the call, and the schedule that message
+// anchors runs from that reading.
+struct HeldSend {
+    LONGLONG before, after;
+    double heldMs;
+};
+std::vector<HeldSend> g_heldSends;
+
+typedef MMRESULT(WINAPI* ShortMsgFn)(HMIDIOUT, DWORD);
+typedef MMRESULT(WINAPI* LongMsgFn)(HMIDIOUT, LPMIDIHDR, UINT);
+ShortMsgFn g_realShortMsg = nullptr;
+LongMsgFn g_realLongMsg = nullptr;
+
+// A send that comes this long after the reading it follows may have been
+// held; sooner ones go out without a look at the kernel's counts.
+const double kSendHeldMs = 0.2;
+
+// Only the first send after a reading is looked at, and the counts are read
+// after it: nothing of the watcher's comes between a reading and its send.
+template <class Send>
+MMRESULT WatchedSend(const Send& send)
+{
+    ThreadSeen* seen = Seen();
+    const LONGLONG before = ClockNow();
+    if (!seen || seen->clockReadAt == 0 || seen->sentAfter == seen->clockReadAt ||
+        ClockMs(seen->clockReadAt, before) < kSendHeldMs)
+        return send();
+    seen->sentAfter = seen->clockReadAt;
+    const MMRESULT result = send();
+    const LONGLONG after = ClockNow();
+    const double held = HeldSinceClockRead(seen, before);
+    if (held > kLeastWaitMs) {
+        Locked lock;
+        g_heldSends.push_back({before, after, held});
+    }
+    return result;
+}
+
+MMRESULT WINAPI WatchedShortMsg(HMIDIOUT out, DWORD message)
+{
+    return WatchedSend([&] { return g_realShortMsg(out, message); });
+}
+
+MMRESULT WINAPI WatchedLongMsg(HMIDIOUT out, LPMIDIHDR header, UINT size)
+{
+    return WatchedSend([&] { return g_realLongMsg(out, header, size); });
 }
 
 // One armed one-shot timer: freed by its callback (one killed before it fired
@@ -233,6 +291,9 @@ void CALLBACK WatchedCallback(UINT id, UINT message, DWORD_PTR user, DWORD_PTR d
 {
     WatchedTimer* timer = reinterpret_cast<WatchedTimer*>(user);
     ThreadSeen* seen = Seen();
+    // the counts first: a read that blocks for a tick delays the code under
+    // test as a late timer does, and is measured so
+    const double waitedBefore = seen ? WaitedForCoreMs(seen) : -1;
     const LONGLONG begin = ClockNow();
     size_t run;
     {
@@ -244,12 +305,13 @@ void CALLBACK WatchedCallback(UINT id, UINT message, DWORD_PTR user, DWORD_PTR d
         run = g_callbackRuns.size();
         g_callbackRuns.push_back({GetCurrentThreadId(), begin, 0});
     }
-    const double waitedBefore = seen ? WaitedForCoreMs(seen) : -1;
     TlsSetValue(g_inCallbackSlot, timer);
     timer->callback(id, message, timer->user, dw1, dw2);
     TlsSetValue(g_inCallbackSlot, nullptr);
-    const double waited = seen ? WaitedForCoreMs(seen) - waitedBefore : 0;
+    // the end before the counts: the timer thread's next timer waits for the
+    // code under test, not for the watcher
     g_callbackEnd = ClockNow();
+    const double waited = seen ? WaitedForCoreMs(seen) - waitedBefore : 0;
     {
         Locked lock;
         // what the machine held the timer thread while the callback ran
@@ -287,8 +349,10 @@ MMRESULT WINAPI WatchedTimeSetEvent(UINT delay, UINT resolution, LPTIMECALLBACK 
         measured = !g_periodic.empty();
     }
     // due as the code meant it: from its reading of the clock, which the
-    // machine may have held the thread after
-    LONGLONG due = measured ? ClockPlusMs(ClockNow(), delay - HeldSinceClockRead(seen)) : 0;
+    // machine may have held the thread after (a time taken before the counts
+    // are read, so that a read that blocks makes the timer late, as it does)
+    const LONGLONG now = ClockNow();
+    LONGLONG due = measured ? ClockPlusMs(now, delay - HeldSinceClockRead(seen, now)) : 0;
     WatchedTimer* timer = new WatchedTimer{callback, user, due};
     MMRESULT id = g_realTimeSetEvent(delay, resolution, WatchedCallback, reinterpret_cast<DWORD_PTR>(timer), flags);
     if (id == 0)
@@ -341,6 +405,12 @@ void WatchTimers(HMODULE module)
     void* kill = PatchImport("winmm.dll", "timeKillEvent", reinterpret_cast<void*>(WatchedTimeKillEvent), module);
     if (kill && !g_realTimeKillEvent)
         g_realTimeKillEvent = reinterpret_cast<TimeKillEventFn>(kill);
+    if (void* send = PatchImport("winmm.dll", "midiOutShortMsg", reinterpret_cast<void*>(WatchedShortMsg), module))
+        if (!g_realShortMsg)
+            g_realShortMsg = reinterpret_cast<ShortMsgFn>(send);
+    if (void* send = PatchImport("winmm.dll", "midiOutLongMsg", reinterpret_cast<void*>(WatchedLongMsg), module))
+        if (!g_realLongMsg)
+            g_realLongMsg = reinterpret_cast<LongMsgFn>(send);
     PatchImport("kernel32.dll", "QueryPerformanceCounter", reinterpret_cast<void*>(WatchedClock), module);
     PatchImport("kernel32.dll", "EnterCriticalSection", reinterpret_cast<void*>(WatchedEnter), module);
     PatchImport("kernel32.dll", "LeaveCriticalSection", reinterpret_cast<void*>(WatchedLeave), module);
@@ -375,6 +445,7 @@ Timing::Timing()
         ++g_timings;
         g_stalls.clear();
         g_callbackRuns.clear();
+        g_heldSends.clear();
     }
     m_probes.resize(kProbeThreads);
     for (Probe& probe : m_probes) {
@@ -412,11 +483,26 @@ DWORD WINAPI Timing::RunProbe(void* self)
 
 void Timing::Between(LONGLONG from, LONGLONG to, double lo, double hi, const std::string& what)
 {
+    // from the reading of the clock a message anchoring the schedule was sent by
+    double held = 0;
+    {
+        Locked lock;
+        for (const HeldSend& send : g_heldSends)
+            if (send.before <= from && from <= send.after)
+                held = send.heldMs;
+    }
+    std::string named = what;
+    if (held > 0) {
+        from = ClockPlusMs(from, -held);
+        std::ostringstream note;
+        note << " (from " << held << " ms before its anchor came: the machine held the anchor's sender so long)";
+        named += note.str();
+    }
     const double value = ClockMs(from, to);
     if (value < lo)
-        ADD_FAILURE() << what << ": " << value << " ms, early: below " << lo << " ms";
+        ADD_FAILURE() << named << ": " << value << " ms, early: below " << lo << " ms";
     // a stall that ended before the earliest time allowed delayed nothing of it
-    m_bounds.push_back({lo > 0 ? ClockPlusMs(from, lo) : from, to, value, hi, what});
+    m_bounds.push_back({lo > 0 ? ClockPlusMs(from, lo) : from, to, value, hi, named});
 }
 
 void Timing::StopProbes()

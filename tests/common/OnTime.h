@@ -1,7 +1,11 @@
 // Checks of when things happened, on a machine that may be busy.
 //
 // A late timer or a thread that waits for a core only ever delays a message,
-// so a lower bound holds in every run: a time below it fails at once. An upper
+// so a lower bound holds in every run: a time below it fails at once. It is
+// taken from when the anchor was due: a message the watched module sent, which
+// the machine held after the reading of the clock it was sent by (the kernel
+// counts the thread's wait for a core from that reading to the call), anchors
+// the schedule at that reading, as the code does; no other wait moves it. An upper
 // bound is judged against the stalls the same run measured during that wait
 // (from when the thing was due to when it came; see Between), and may be
 // exceeded by no more than the worst of them:
@@ -76,7 +80,9 @@ public:
     Timing& operator=(const Timing&) = delete;
 
     // The time from one clock reading to a later one: lo <= it, checked at
-    // once, and it <= hi + the worst stall of its wait, checked by Judge. The
+    // once, and it <= hi + the worst stall of its wait, checked by Judge. A
+    // from that is the arrival of a watched send the machine held is moved back
+    // by that hold (see above). The
     // stalls of its wait are those from lo after from up to to: what the
     // machine delayed before the thing was due delayed nothing of it (code
     // that keeps a schedule against a clock takes an early delay back, and
@@ -113,8 +119,8 @@ private:
     std::vector<Probe> m_probes;
 };
 
-// Measures the one-shot timers the module arms, its readings of the clock and
-// its locks (see above), and numbers the callbacks of all its one-shot
+// Measures the one-shot timers the module arms, its readings of the clock, its
+// locks and its sends to the output (see above), and numbers the callbacks of all its one-shot
 // timers; once a module, before its first timer.
 void WatchTimers(HMODULE module);
 // Whether WatchTimers watches the module.
