@@ -154,7 +154,7 @@ void CALLBACK MakeTimerThreadSeen(UINT, UINT, DWORD_PTR done, DWORD_PTR, DWORD_P
     const LONGLONG end = ClockNow();
     {
         Locked lock;
-        g_stalls.push_back({begin, end, ClockMs(begin, end)});
+        g_stalls.push_back({begin, end, ClockMs(begin, end), "the timer thread, by the watcher opening its counts"});
     }
     if (done)
         SetEvent(reinterpret_cast<HANDLE>(done));
@@ -207,7 +207,7 @@ void WINAPI WatchedLeave(LPCRITICAL_SECTION section)
         const double waited = WaitedForCoreMs(seen) - seen->waitedAtRead;
         if (seen->waitedAtRead >= 0 && waited > kLeastWaitMs) {
             Locked lock;
-            g_stalls.push_back({seen->clockReadAt, released, waited});
+            g_stalls.push_back({seen->clockReadAt, released, waited, "a thread holding the code's locks, waiting for a core"});
         }
     }
 }
@@ -300,7 +300,7 @@ void CALLBACK WatchedCallback(UINT id, UINT message, DWORD_PTR user, DWORD_PTR d
         Locked lock;
         if (timer->due != 0) {
             const LONGLONG due = std::max(timer->due, g_callbackEnd);
-            g_stalls.push_back({due, begin, ClockMs(due, begin)});
+            g_stalls.push_back({due, begin, ClockMs(due, begin), "a watched timer, firing late"});
         }
         run = g_callbackRuns.size();
         g_callbackRuns.push_back({GetCurrentThreadId(), begin, 0});
@@ -316,7 +316,7 @@ void CALLBACK WatchedCallback(UINT id, UINT message, DWORD_PTR user, DWORD_PTR d
         Locked lock;
         // what the machine held the timer thread while the callback ran
         if (waitedBefore >= 0 && waited > kLeastWaitMs)
-            g_stalls.push_back({begin, g_callbackEnd, waited});
+            g_stalls.push_back({begin, g_callbackEnd, waited, "the timer thread in a callback, waiting for a core"});
         // a Timing that began meanwhile has cleared the list
         if (run < g_callbackRuns.size() && g_callbackRuns[run].begin == begin)
             g_callbackRuns[run].end = g_callbackEnd;
@@ -476,7 +476,7 @@ DWORD WINAPI Timing::RunProbe(void* self)
         const LONGLONG after = ClockNow();
         const double late = ClockMs(before, after) - kProbeStepMs;
         if (late > 0)
-            probe->stalls.push_back({before, after, late});
+            probe->stalls.push_back({before, after, late, "a probe, waking late"});
     }
     return 0;
 }
@@ -512,7 +512,7 @@ void Timing::StopProbes()
         WaitForSingleObject(probe.thread, INFINITE);
 }
 
-void Timing::Judge()
+bool Timing::Judge(bool orAgain)
 {
     StopProbes();
     std::vector<Stall> stalls;
@@ -529,17 +529,20 @@ void Timing::Judge()
     double most = 0;
     for (const Bound& bound : m_bounds) {
         double allowance = 0;
+        const char* held = "nothing";
         for (const Stall& stall : stalls)
-            if (stall.to >= bound.from && stall.from <= bound.to)
-                allowance = std::max(allowance, stall.ms);
+            if (stall.to >= bound.from && stall.from <= bound.to && stall.ms > allowance) {
+                allowance = stall.ms;
+                held = stall.what;
+            }
         const std::pair<LONGLONG, LONGLONG> wait(bound.from, LONGLONG(bound.hi * 1000));
         if (std::find(waits.begin(), waits.end(), wait) == waits.end())
             waits.push_back(wait);
         lines << "[ on time  ] " << bound.what << ": " << bound.value << " ms";
         // on time needs no excuse; a late one needs one, up to the ceiling
         if (allowance > kStallCeilingMs && bound.value > bound.hi) {
-            lines << ", not judged: a stall of " << allowance << " ms in its wait, above the " << kStallCeilingMs
-                  << " ms that may excuse it\n";
+            lines << ", not judged: a stall of " << allowance << " ms in its wait (" << held << "), above the "
+                  << kStallCeilingMs << " ms that may excuse it\n";
             allowances << (allowances.tellp() > 0 ? " " : "") << "-";
             continue;
         }
@@ -551,7 +554,7 @@ void Timing::Judge()
         allowances << (allowances.tellp() > 0 ? " " : "") << allowance;
         if (bound.value > bound.hi + allowance && late++ < 8)
             misses << "  " << bound.what << ": " << bound.value << " ms, above " << bound.hi << " ms and the "
-                   << allowance << " ms the machine stalled in its wait\n";
+                   << allowance << " ms the machine stalled in its wait (" << held << ")\n";
     }
     std::printf("%s[ on time  ] %u of %u waits judged, the largest allowance %g ms\n", lines.str().c_str(),
                 unsigned(judgedWaits.size()), unsigned(waits.size()), most);
@@ -561,17 +564,26 @@ void Timing::Judge()
     ::testing::Test::RecordProperty("allowances_ms", allowances.str());
     if (late > 0)
         ADD_FAILURE() << late << " times late by more than the machine stalled during the wait:\n" << misses.str();
-    if (judgedWaits.size() * 2 <= waits.size() && !waits.empty())
-        ADD_FAILURE() << "only " << judgedWaits.size() << " of " << waits.size()
-                      << " waits could be judged: the others met stalls above " << kStallCeilingMs << " ms";
+    if (judgedWaits.size() * 2 > waits.size() || waits.empty())
+        return true;
+    if (orAgain && late == 0 && !::testing::Test::HasFailure()) {
+        std::printf("[ on time  ] only %u of %u waits could be judged: played again\n", unsigned(judgedWaits.size()),
+                    unsigned(waits.size()));
+        return false;
+    }
+    ADD_FAILURE() << "only " << judgedWaits.size() << " of " << waits.size()
+                  << " waits could be judged: the others met stalls above " << kStallCeilingMs << " ms";
+    return true;
 }
 
-void CheckTimes(const std::function<void(Timing&)>& scenario)
+void CheckTimes(const std::function<void(Timing&)>& scenario, int plays)
 {
-    Timing timing;
-    scenario(timing);
-    if (!::testing::Test::HasFatalFailure())
-        timing.Judge();
+    for (int play = 1;; ++play) {
+        Timing timing;
+        scenario(timing);
+        if (::testing::Test::HasFatalFailure() || timing.Judge(play < plays))
+            return;
+    }
 }
 
 } // namespace midi_test

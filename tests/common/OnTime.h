@@ -90,14 +90,16 @@ public:
     void Between(LONGLONG from, LONGLONG to, double lo, double hi, const std::string& what);
     // Stops the probes, prints each wait's allowance, and fails every upper
     // bound exceeded by more than the stalls of its wait, and the run when no
-    // more than half of its waits could be judged.
-    void Judge();
+    // more than half of its waits could be judged, unless another play may
+    // give the verdict (orAgain): then false, and nothing failed.
+    bool Judge(bool orAgain = false);
 
     // One stall: a probe's wake-up, a watched timer or a thread of the
     // watched code held for ms somewhere between from and to.
     struct Stall {
         LONGLONG from, to;
         double ms;
+        const char* what; // what was held
     };
 
 private:
@@ -130,7 +132,11 @@ bool TimersWatched(HMODULE module);
 // lives; 0 when none was.
 unsigned TimerCallbackAt(DWORD thread, LONGLONG at);
 
-// Runs the scenario once and judges its times.
-void CheckTimes(const std::function<void(Timing&)>& scenario);
+// Runs the scenario and judges its times. A run that no more than half of
+// whose waits could be judged, and nothing else failed in, is run again, up to
+// plays in all (the scenario then starts from its own state again): a piece
+// whose waits all fall within a few milliseconds meets one stall above the
+// ceiling in all of them. Every judged run's verdict stands.
+void CheckTimes(const std::function<void(Timing&)>& scenario, int plays = 1);
 
 } // namespace midi_test

@@ -282,10 +282,12 @@ protected:
 
 // Speeds of -100 and below leave the speed before them (no wait is divided by
 // zero or less), the largest one leaves the shortest wait, 1 ms, and -99 makes
-// every wait a hundred times as long.
+// every wait a hundred times as long. At the largest speed the play lasts 3 ms:
+// one stall can leave all of it unjudged, so it may be played three times.
 TEST_P(PlaybackSpeeds, TheWaitsSentFollowTheSpeedThatHolds)
 {
     midi_test::CheckTimes([&](midi_test::Timing& timing) {
+        VirtDev::Clear();
         const uint32_t delta = GetParam().delta;
         std::vector<Event> events = {{0, Short(0x90, 60, 100)}, {delta, Short(0x90, 62, 100)},
                                      {2 * delta, Short(0x80, 60, 0)}};
@@ -297,7 +299,7 @@ TEST_P(PlaybackSpeeds, TheWaitsSentFollowTheSpeedThatHolds)
         Rules rules;
         rules.speed = GetParam().shown;
         ExpectTimeline(Oracle(events, rules), Sent(), timing);
-    });
+    }, 3);
 }
 
 INSTANTIATE_TEST_SUITE_P(Given, PlaybackSpeeds,
