@@ -225,11 +225,11 @@ double HeldSinceClockRead(ThreadSeen* seen, LONGLONG until)
 }
 
 // A message the watched module sent after a reading of the clock, and how
-// long the machine held the thread from that reading until the call: the
-// device's log takes its time within the call, and the schedule that message
-// anchors runs from that reading.
+// long the machine held the thread from that reading until the call returned:
+// the device's log takes its time within the call, and the schedule that
+// message anchors runs from that reading.
 struct HeldSend {
-    LONGLONG before, after;
+    LONGLONG read, before, after;
     double heldMs;
 };
 std::vector<HeldSend> g_heldSends;
@@ -239,8 +239,8 @@ typedef MMRESULT(WINAPI* LongMsgFn)(HMIDIOUT, LPMIDIHDR, UINT);
 ShortMsgFn g_realShortMsg = nullptr;
 LongMsgFn g_realLongMsg = nullptr;
 
-// A send that comes this long after the reading it follows may have been
-// held; sooner ones go out without a look at the kernel's counts.
+// A send that returns this long after the reading it follows may have been
+// held; sooner ones go on without a look at the kernel's counts.
 const double kSendHeldMs = 0.2;
 
 // Only the first send after a reading is looked at, and the counts are read
@@ -249,17 +249,18 @@ template <class Send>
 MMRESULT WatchedSend(const Send& send)
 {
     ThreadSeen* seen = Seen();
-    const LONGLONG before = ClockNow();
-    if (!seen || seen->clockReadAt == 0 || seen->sentAfter == seen->clockReadAt ||
-        ClockMs(seen->clockReadAt, before) < kSendHeldMs)
+    if (!seen || seen->clockReadAt == 0 || seen->sentAfter == seen->clockReadAt)
         return send();
     seen->sentAfter = seen->clockReadAt;
+    const LONGLONG before = ClockNow();
     const MMRESULT result = send();
     const LONGLONG after = ClockNow();
-    const double held = HeldSinceClockRead(seen, before);
+    if (ClockMs(seen->clockReadAt, after) < kSendHeldMs)
+        return result;
+    const double held = HeldSinceClockRead(seen, after);
     if (held > kLeastWaitMs) {
         Locked lock;
-        g_heldSends.push_back({before, after, held});
+        g_heldSends.push_back({seen->clockReadAt, before, after, held});
     }
     return result;
 }
@@ -489,7 +490,7 @@ void Timing::Between(LONGLONG from, LONGLONG to, double lo, double hi, const std
         Locked lock;
         for (const HeldSend& send : g_heldSends)
             if (send.before <= from && from <= send.after)
-                held = send.heldMs;
+                held = std::min(send.heldMs, ClockMs(send.read, from));
     }
     std::string named = what;
     if (held > 0) {
