@@ -482,7 +482,7 @@ DWORD WINAPI Timing::RunProbe(void* self)
     return 0;
 }
 
-void Timing::Between(LONGLONG from, LONGLONG to, double lo, double hi, const std::string& what)
+void Timing::Between(LONGLONG from, LONGLONG to, double lo, double hi, const std::string& what, double due)
 {
     // from the reading of the clock a message anchoring the schedule was sent by
     double held = 0;
@@ -502,8 +502,10 @@ void Timing::Between(LONGLONG from, LONGLONG to, double lo, double hi, const std
     const double value = ClockMs(from, to);
     if (value < lo)
         ADD_FAILURE() << named << ": " << value << " ms, early: below " << lo << " ms";
-    // a stall that ended before the earliest time allowed delayed nothing of it
-    m_bounds.push_back({lo > 0 ? ClockPlusMs(from, lo) : from, to, value, hi, named});
+    // a stall that ended before the thing was due delayed nothing of it
+    if (due < 0)
+        due = lo;
+    m_bounds.push_back({due > 0 ? ClockPlusMs(from, due) : from, to, value, hi, named});
 }
 
 void Timing::StopProbes()

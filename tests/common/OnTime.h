@@ -86,8 +86,10 @@ public:
     // stalls of its wait are those from lo after from up to to: what the
     // machine delayed before the thing was due delayed nothing of it (code
     // that keeps a schedule against a clock takes an early delay back, and
-    // code that does not fails).
-    void Between(LONGLONG from, LONGLONG to, double lo, double hi, const std::string& what);
+    // code that does not fails). A wait that ends in a pause counted from
+    // when an earlier wait ended gives that end as due (ms after from): the
+    // stalls from then on delay it.
+    void Between(LONGLONG from, LONGLONG to, double lo, double hi, const std::string& what, double due = -1);
     // Stops the probes, prints each wait's allowance, and fails every upper
     // bound exceeded by more than the stalls of its wait, and the run when no
     // more than half of its waits could be judged, unless another play may

@@ -102,6 +102,7 @@ TEST_F(PlaybackTiming, ItemsOfOneTimeGoOutInOneBatchLowerTrackFirst)
 TEST_F(PlaybackTiming, TheScheduleOfALargePieceStartsWithItsFirstMessage)
 {
     CheckTimes([&](Timing& timing) {
+        VirtDev::Clear();
         std::vector<Event> events = {{0, Short(0xB0, 7, 100)}, {100, Short(0x90, 60, 100)}};
         for (int i = 0; i < 100000; ++i)
             events.push_back({uint32_t(60000 + i / 16), Short(uint8_t(0x80 | i % 16), uint8_t(i % 128), 0)});
@@ -113,9 +114,12 @@ TEST_F(PlaybackTiming, TheScheduleOfALargePieceStartsWithItsFirstMessage)
         ASSERT_GE(sent.size(), 2u);
         EXPECT_EQ(Packed(events[0].bytes), sent[0].msg);
         EXPECT_EQ(Packed(events[1].bytes), sent[1].msg);
+        // the pause begins when the timer of the 20 ms fires: what delays that
+        // timer delays the Note On, and a stall above the ceiling there
+        // leaves the only wait unjudged, so it may be played three times
         timing.Between(sent[0].qpc, sent[1].qpc, 270.0 - kEarlyMs, 270.0 + kLateMs,
-                       "the first Note On, 20 ms and its pause after the first message");
-    });
+                       "the first Note On, 20 ms and its pause after the first message", 20.0 - kEarlyMs);
+    }, 3);
 }
 
 class PlaybackSpeed : public PlaybackTiming, public ::testing::WithParamInterface<int> {};
