@@ -4,11 +4,11 @@
 // so a lower bound holds in every run: a time below it fails at once. It is
 // taken from when the anchor was due: a message the watched module sent, which
 // the machine held after the reading of the clock it was sent by (the kernel
-// counts the thread's wait for a core from that reading to the call), anchors
-// the schedule at that reading, as the code does; no other wait moves it. An upper
-// bound is judged against the stalls the same run measured during that wait
-// (from when the thing was due to when it came; see Between), and may be
-// exceeded by no more than the worst of them:
+// counts the thread's wait for a core from that reading to the device's log),
+// anchors the schedule that much before it came, as the code does; no other
+// wait moves it. An upper bound is judged against the stalls the same run
+// measured during that wait (from when the thing was due to when it came; see
+// Between), and may be exceeded by no more than the worst of them:
 // - probe threads beside the scenario sleep in short steps and record when
 //   and how late they woke;
 // - the one-shot timers of a watched module that are armed from a timer's
@@ -23,11 +23,14 @@
 //   timer callback of the watched module ran, between the module's reading of
 //   the clock and the timer it armed from it (the wait then starts later than
 //   the module meant), and between that reading and the release of the locks
-//   it held (a callback waiting for them is delayed as long).
+//   it held (a callback waiting for them is delayed as long);
+// - the time the watcher itself takes on Wine's timer thread (opening a new
+//   thread's counts) delays the watched timers as a late timer does.
 // A stall before a wait began or after it ended excuses nothing of it. The
 // allowance stops at kStallCeilingMs: a late wait that met a longer stall is
 // not judged (an allowance that large would hide a wrong wait), and a run in
-// which no more than half of its waits could be judged fails. Each judged
+// which no more than half of its waits could be judged fails, or is played
+// again where the check allows it (see CheckTimes). Each judged
 // wait's allowance is printed and recorded as a property of the test, passed
 // or not.
 // Any other timer is not a measure of the machine (Wine's timer thread may
@@ -81,14 +84,13 @@ public:
 
     // The time from one clock reading to a later one: lo <= it, checked at
     // once, and it <= hi + the worst stall of its wait, checked by Judge. A
-    // from that is the arrival of a watched send the machine held is moved back
-    // by that hold (see above). The
-    // stalls of its wait are those from lo after from up to to: what the
-    // machine delayed before the thing was due delayed nothing of it (code
-    // that keeps a schedule against a clock takes an early delay back, and
-    // code that does not fails). A wait that ends in a pause counted from
-    // when an earlier wait ended gives that end as due (ms after from): the
-    // stalls from then on delay it.
+    // from that is the arrival of a watched send the machine held is moved
+    // back by that hold (see above). The stalls of its wait are those from lo
+    // after from up to to: what the machine delayed before the thing was due
+    // delayed nothing of it (code that keeps a schedule against a clock takes
+    // an early delay back, and code that does not fails). A wait that ends in
+    // a pause counted from when an earlier wait ended gives that end as due
+    // (ms after from): the stalls from then on delay it.
     void Between(LONGLONG from, LONGLONG to, double lo, double hi, const std::string& what, double due = -1);
     // Stops the probes, prints each wait's allowance, and fails every upper
     // bound exceeded by more than the stalls of its wait, and the run when no
@@ -124,8 +126,8 @@ private:
 };
 
 // Measures the one-shot timers the module arms, its readings of the clock, its
-// locks and its sends to the output (see above), and numbers the callbacks of all its one-shot
-// timers; once a module, before its first timer.
+// locks and its sends to the output (see above), and numbers the callbacks of
+// all its one-shot timers; once a module, before its first timer.
 void WatchTimers(HMODULE module);
 // Whether WatchTimers watches the module.
 bool TimersWatched(HMODULE module);
