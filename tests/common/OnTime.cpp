@@ -372,6 +372,18 @@ MMRESULT WINAPI WatchedTimeKillEvent(UINT id)
 
 std::vector<HMODULE> g_watchedModules;
 
+// Replaces the module's import of winmm's call by the hook. The first target
+// found is the call the hook passes on to: winmm's own, or a hook of this
+// program's that leads there. False when the module does not import it.
+template <class Fn>
+bool PatchWinmm(const char* name, void* hook, HMODULE module, Fn& real)
+{
+    void* previous = PatchImport("winmm.dll", name, hook, module);
+    if (previous && !real)
+        real = reinterpret_cast<Fn>(previous);
+    return previous != nullptr;
+}
+
 void* Kernel32(const char* name) { return reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("kernel32.dll"), name)); }
 
 } // namespace
@@ -396,22 +408,12 @@ void WatchTimers(HMODULE module)
         g_realEnter = reinterpret_cast<SectionFn>(Kernel32("EnterCriticalSection"));
         g_realLeave = reinterpret_cast<SectionFn>(Kernel32("LeaveCriticalSection"));
     }
-    void* previous = PatchImport("winmm.dll", "timeSetEvent", reinterpret_cast<void*>(WatchedTimeSetEvent), module);
-    ASSERT_NE(nullptr, previous);
-    // winmm's own, or a hook of this program's that leads there
-    if (!g_realTimeSetEvent)
-        g_realTimeSetEvent = reinterpret_cast<TimeSetEventFn>(previous);
+    ASSERT_TRUE(PatchWinmm("timeSetEvent", reinterpret_cast<void*>(WatchedTimeSetEvent), module, g_realTimeSetEvent));
     // without it the periodic timers cannot be followed: then only timers armed
     // from a timer's callback are measured
-    void* kill = PatchImport("winmm.dll", "timeKillEvent", reinterpret_cast<void*>(WatchedTimeKillEvent), module);
-    if (kill && !g_realTimeKillEvent)
-        g_realTimeKillEvent = reinterpret_cast<TimeKillEventFn>(kill);
-    if (void* send = PatchImport("winmm.dll", "midiOutShortMsg", reinterpret_cast<void*>(WatchedShortMsg), module))
-        if (!g_realShortMsg)
-            g_realShortMsg = reinterpret_cast<ShortMsgFn>(send);
-    if (void* send = PatchImport("winmm.dll", "midiOutLongMsg", reinterpret_cast<void*>(WatchedLongMsg), module))
-        if (!g_realLongMsg)
-            g_realLongMsg = reinterpret_cast<LongMsgFn>(send);
+    PatchWinmm("timeKillEvent", reinterpret_cast<void*>(WatchedTimeKillEvent), module, g_realTimeKillEvent);
+    PatchWinmm("midiOutShortMsg", reinterpret_cast<void*>(WatchedShortMsg), module, g_realShortMsg);
+    PatchWinmm("midiOutLongMsg", reinterpret_cast<void*>(WatchedLongMsg), module, g_realLongMsg);
     PatchImport("kernel32.dll", "QueryPerformanceCounter", reinterpret_cast<void*>(WatchedClock), module);
     PatchImport("kernel32.dll", "EnterCriticalSection", reinterpret_cast<void*>(WatchedEnter), module);
     PatchImport("kernel32.dll", "LeaveCriticalSection", reinterpret_cast<void*>(WatchedLeave), module);
@@ -569,7 +571,8 @@ bool Timing::Judge(bool orAgain)
         ADD_FAILURE() << late << " times late by more than the machine stalled during the wait:\n" << misses.str();
     if (judgedWaits.size() * 2 > waits.size() || waits.empty())
         return true;
-    if (orAgain && late == 0 && !::testing::Test::HasFailure()) {
+    // a late wait has failed already
+    if (orAgain && !::testing::Test::HasFailure()) {
         std::printf("[ on time  ] only %u of %u waits could be judged: played again\n", unsigned(judgedWaits.size()),
                     unsigned(waits.size()));
         return false;
